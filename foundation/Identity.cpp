@@ -1,0 +1,63 @@
+#include "Identity.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <ctime>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace Foundation::Identity {
+
+QString computerName()
+{
+    const QString over = qEnvironmentVariable("KVILANT_COMPUTER_NAME");
+    if (!over.isEmpty())
+        return over;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return QString::fromLocal8Bit(host).section(u'.', 0, 0).toUpper().left(15);
+}
+
+QString userName()
+{
+    const QString over = qEnvironmentVariable("KVILANT_USER_NAME");
+    if (!over.isEmpty())
+        return over;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+std::uint32_t tickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const auto ms = std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
+    return std::uint32_t(ms);
+}
+
+QString tempFolder()
+{
+    QString path = QDir::tempPath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString findFileNoCase(const QString& folder, const QString& name)
+{
+    QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                              QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return exact;
+}
+
+} // namespace Foundation::Identity

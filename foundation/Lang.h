@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Formatter.h"
+#include "Messages.h"
+
+#include <QString>
+
+namespace Foundation {
+
+// Finds the language file beside a program and looks up message texts in
+// its "-Messages-" section, each with a built-in default.
+class TLanguage
+{
+public:
+    // PROGRAM_PATH is the program file's full path; empty means this
+    // process's own executable.
+    explicit TLanguage(QString programPath = {});
+
+    // Tries the program's path with ".lng", with "." and the locale's
+    // three-letter language abbreviation, then with its first two letters;
+    // the first that exists becomes LanguageFile. False when none exists
+    // (LanguageFile then keeps its value).
+    bool FindLanguageFile();
+
+    const QString& LanguageFile() const { return m_languageFile; }
+    void setLanguageFile(const QString& path) { m_languageFile = path; }
+
+    const QString& Separator() const { return m_separator; }
+    // A value that is empty or blank after trimming stores "/".
+    void setSeparator(const QString& separator);
+
+    // Opens LanguageFile anew and returns the key's value in "-Messages-",
+    // or DEFAULT_TEXT when the file, the section or the key is missing.
+    QString GetMessage(const QString& key, const QString& defaultText) const;
+
+    QString text(Msg id) const;
+    // The message formatted with ARGS; a language-file text whose
+    // conversions differ from the default's falls back to the default.
+    QString format(Msg id, const QList<FormatArg>& args) const;
+
+private:
+    QString m_programPath;
+    QString m_languageFile;
+    QString m_separator;
+};
+
+// The question bank's messages: the language file is searched once, on
+// first use, beside this program.
+const TLanguage& questionBankLanguage();
+
+} // namespace Foundation

@@ -1,0 +1,94 @@
+#include "TestUtil.h"
+
+#include <foundation/Codec.h>
+#include <foundation/Lang.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Foundation;
+using TestUtil::u8;
+using TestUtil::writeAll;
+
+namespace {
+
+class LanguageFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Locale ru;
+        ru.languageAbbreviation = QStringLiteral("RUS");
+        Locale::setCurrent(ru);
+    }
+    void TearDown() override { Locale::setCurrent(Locale::fromSystem()); }
+
+    QString program() const { return m_dir.filePath(QStringLiteral("Kvilant2")); }
+    void create(const char* name, const QByteArray& content = "[-Messages-]\r\n")
+    {
+        writeAll(m_dir.filePath(QString::fromLatin1(name)), content);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LanguageFiles, NoFileMeansDefaults)
+{
+    TLanguage lang(program());
+    EXPECT_FALSE(lang.FindLanguageFile());
+    EXPECT_TRUE(lang.LanguageFile().isEmpty());
+    EXPECT_EQ(lang.text(Msg::rsMarkFmt), u8("Набрано баллов: %5.2g из %d\r\nВаша оценка: %4.1f"));
+}
+
+TEST_F(LanguageFiles, SearchOrderLngThenThreeLettersThenTwo)
+{
+    TLanguage lang(program());
+    create("Kvilant2.RU");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_TRUE(lang.LanguageFile().endsWith(QStringLiteral("/Kvilant2.RU")));
+    create("Kvilant2.RUS");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_TRUE(lang.LanguageFile().endsWith(QStringLiteral("/Kvilant2.RUS")));
+    create("Kvilant2.lng");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_TRUE(lang.LanguageFile().endsWith(QStringLiteral("/Kvilant2.lng")));
+}
+
+TEST_F(LanguageFiles, GetMessageReadsTheFileAnewEachTime)
+{
+    TLanguage lang(program());
+    create("Kvilant2.lng", "[-Messages-]\r\nrsCaption=Kvilant II - \r\n");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_EQ(lang.text(Msg::rsCaption), QStringLiteral("Kvilant II -"));
+    EXPECT_EQ(lang.text(Msg::rsTopics), u8("по теме:"));
+    create("Kvilant2.lng", Codec::toCp1251(u8("[-MESSAGES-]\r\nRSCAPTION=\"Квилант - \"\r\n")));
+    EXPECT_EQ(lang.text(Msg::rsCaption), u8("Квилант - "));
+}
+
+TEST_F(LanguageFiles, FormatFallsBackWhenTheFileTextDoesNotFit)
+{
+    TLanguage lang(program());
+    create("Kvilant2.lng", "[-Messages-]\r\nrsQstNumber=No. %d of %d\r\nrsQuestCount=%s\r\n");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_EQ(lang.format(Msg::rsQstNumber, {2LL, 10LL}), QStringLiteral("No. 2 of 10"));
+    EXPECT_EQ(lang.format(Msg::rsQuestCount, {3LL}), u8("Общее количество вопросов: 3"));
+}
+
+TEST(LanguageSeparator, BlankStoresSlash)
+{
+    TLanguage lang(QStringLiteral("/nowhere/Kvilant2"));
+    lang.setSeparator(QStringLiteral("   "));
+    EXPECT_EQ(lang.Separator(), QStringLiteral("/"));
+    lang.setSeparator(QStringLiteral(" . "));
+    EXPECT_EQ(lang.Separator(), QStringLiteral(" . "));
+}
+
+TEST(MessageTable, EveryMessageHasItsRowAndItsKey)
+{
+    for (size_t i = 0; i < Messages.size(); ++i) {
+        EXPECT_EQ(size_t(Messages[i].id), i);
+        EXPECT_TRUE(QString::fromUtf16(Messages[i].key).startsWith(QStringLiteral("rs")));
+    }
+}
+
+} // namespace

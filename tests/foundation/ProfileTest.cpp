@@ -1,0 +1,170 @@
+#include "TestUtil.h"
+
+#include <foundation/ConfigKeys.h>
+#include <foundation/Error.h>
+#include <foundation/Identity.h>
+#include <foundation/Profile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Foundation;
+using TestUtil::readAll;
+using TestUtil::u8;
+using TestUtil::writeAll;
+
+namespace {
+
+class ProfileFile : public ::testing::Test
+{
+protected:
+    QString path(const char* name = "Kvilant2.ini") const
+    {
+        return m_dir.filePath(QString::fromLatin1(name));
+    }
+    QTemporaryDir m_dir;
+};
+
+struct IntegerCase
+{
+    const char* text;
+    int expected;
+};
+
+class IntegerValues : public ProfileFile, public ::testing::WithParamInterface<IntegerCase>
+{
+};
+
+TEST_P(IntegerValues, ReadWithDefaultFive)
+{
+    writeAll(path(), QByteArray("[Options]\r\nQstLimit=") + GetParam().text + "\r\n");
+    EXPECT_EQ(Configuration(path()).readInteger(ConfigKey::QstLimit), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, IntegerValues,
+                         ::testing::Values(IntegerCase{"0x10", 16}, IntegerCase{"$10", 16},
+                                           IntegerCase{"  12  ", 12}, IntegerCase{"-3", -3},
+                                           IntegerCase{"abc", 5}, IntegerCase{"", 5},
+                                           IntegerCase{"12abc", 5}, IntegerCase{"0x", 5},
+                                           IntegerCase{"99999999999", 5}));
+
+TEST_F(ProfileFile, MissingFileSectionOrKeyGivesTheDefaults)
+{
+    const Configuration config(path());
+    EXPECT_FALSE(config.readBool(ConfigKey::Mode));
+    EXPECT_TRUE(config.readBool(ConfigKey::MixQst));
+    EXPECT_EQ(config.readInteger(ConfigKey::QstLimit), 5);
+    EXPECT_EQ(config.readString(ConfigKey::Scorehall), QStringLiteral("."));
+    EXPECT_EQ(config.readString(ConfigKey::UsePath), Identity::tempFolder());
+    EXPECT_TRUE(config.readString(ConfigKey::UsePath).endsWith(u'/'));
+}
+
+TEST_F(ProfileFile, NamesCompareWithoutCaseAndValuesAreTrimmedAndUnquoted)
+{
+    writeAll(path(), "[options]\r\n  MIXQST = 0 \r\nscorehall=\"  TEACHER \"\r\n"
+                     "UsePath='C:\\Stat\\'\r\n");
+    const Configuration config(path());
+    EXPECT_FALSE(config.readBool(ConfigKey::MixQst));
+    EXPECT_EQ(config.readString(ConfigKey::Scorehall), QStringLiteral("  TEACHER "));
+    EXPECT_EQ(config.readString(ConfigKey::UsePath), QStringLiteral("C:\\Stat\\"));
+}
+
+TEST_F(ProfileFile, BooleansAreAnyNonZeroNumber)
+{
+    writeAll(path(), "[Options]\nMode=2\nMixAns=0x0\nHideMark=yes\n");
+    const Configuration config(path());
+    EXPECT_TRUE(config.readBool(ConfigKey::Mode));
+    EXPECT_FALSE(config.readBool(ConfigKey::MixAns));
+    EXPECT_FALSE(config.readBool(ConfigKey::HideMark)); // not a number: default 0
+}
+
+TEST_F(ProfileFile, LongValuesAreCutAt2047Characters)
+{
+    writeAll(path(), "[Options]\r\nFiles=" + QByteArray(3000, 'x') + "\r\n");
+    EXPECT_EQ(Configuration(path()).readString(ConfigKey::Files).size(), 2047);
+}
+
+TEST_F(ProfileFile, WritingOneKeyKeepsEveryOtherByte)
+{
+    const QByteArray before = "; station settings\r\n[Options]\r\nMode=0\r\nQstLimit=7\r\n\r\n"
+                              "[Families]\r\nCount=2\r\n1=\xC8\xE2\xE0\xED\xEE\xE2\r\n2=Petrov\r\n";
+    writeAll(path(), before);
+    const Configuration config(path());
+    config.writeBool(ConfigKey::Mode, true);
+    QByteArray expected = before;
+    expected.replace("Mode=0", "Mode=1");
+    EXPECT_EQ(readAll(path()), expected);
+
+    // A new key goes after the section's last line, before the blank line.
+    config.writeInteger(ConfigKey::TimeLimit, 30);
+    expected.replace("QstLimit=7\r\n", "QstLimit=7\r\nTimeLimit=30\r\n");
+    EXPECT_EQ(readAll(path()), expected);
+
+    // A new section is appended; [Families] stays as it was.
+    Profile(path()).writeString(QStringLiteral("Extra"), QStringLiteral("Key"), u8("Да"));
+    expected += "\r\n[Extra]\r\nKey=\xC4\xE0\r\n";
+    EXPECT_EQ(readAll(path()), expected);
+}
+
+TEST_F(ProfileFile, WritingKeepsLfLineEndsAndAFileWithoutFinalLineEnd)
+{
+    writeAll(path(), "[Options]\nMode=0\n[Families]\nCount=0");
+    Configuration(path()).writeInteger(ConfigKey::FamiliesCount, 1);
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\nMode=0\n[Families]\nCount=1"));
+    Profile(path()).writeString(QStringLiteral("Families"), QStringLiteral("1"), QStringLiteral("A"));
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\nMode=0\n[Families]\nCount=1\r\n1=A\r\n"));
+}
+
+TEST_F(ProfileFile, MissingFileIsCreatedOnWrite)
+{
+    Configuration(path()).writeString(ConfigKey::Scorehall, QStringLiteral("TEACHER"));
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\nScorehall=TEACHER\r\n"));
+}
+
+TEST_F(ProfileFile, EraseSectionRemovesOnlyThatSection)
+{
+    writeAll(path(), "[Families]\r\nCount=1\r\n1=A\r\n[Options]\r\nMode=1\r\n");
+    const Profile profile(path());
+    profile.eraseSection(QStringLiteral("families"));
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\nMode=1\r\n"));
+    EXPECT_EQ(profile.keys(QStringLiteral("Options")), QStringList{QStringLiteral("Mode")});
+}
+
+TEST_F(ProfileFile, UnwritableFileRaisesUnableToWrite)
+{
+    const QString missingFolder = m_dir.filePath(QStringLiteral("no/such/folder/x.ini"));
+    try {
+        Profile(missingFolder).writeInteger(QStringLiteral("Options"), QStringLiteral("Mode"), 1);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + missingFolder);
+    }
+
+    if (geteuid() != 0) { // root writes read-only files anyway
+        writeAll(path(), "[Options]\r\n");
+        QFile::setPermissions(path(), QFile::ReadOwner);
+        EXPECT_THROW(Configuration(path()).writeBool(ConfigKey::Mode, true), Error);
+        EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\n"));
+    }
+}
+
+TEST_F(ProfileFile, HandWrittenUtf8FileIsReadAndWrittenAsUtf8)
+{
+    writeAll(path(), u8("[Families]\nCount=1\n1=Иванов\n").toUtf8());
+    const Profile profile(path());
+    EXPECT_EQ(profile.readString(QStringLiteral("Families"), QStringLiteral("1"), {}),
+              u8("Иванов"));
+    profile.writeString(QStringLiteral("Families"), QStringLiteral("2"), u8("Петров"));
+    EXPECT_EQ(readAll(path()), u8("[Families]\nCount=1\n1=Иванов\n2=Петров\r\n").toUtf8());
+}
+
+TEST(ConfigKeysTable, EveryKeyHasItsRow)
+{
+    for (size_t i = 0; i < ConfigKeys.size(); ++i)
+        EXPECT_EQ(size_t(ConfigKeys[i].key), i);
+}
+
+} // namespace
