@@ -5,7 +5,10 @@
 
 namespace Foundation {
 
-void TBasicObject::SaveToStream(OutStream& stream) const { WriteString(stream, ClassName()); }
+void TBasicObject::SaveToStream(OutStream& stream) const
+{
+    WriteString(stream, ClassName());
+}
 
 void TBasicObject::SaveAndDestroy(std::unique_ptr<TBasicObject> object, OutStream& stream)
 {
@@ -63,6 +66,9 @@ std::unique_ptr<TBasicObject> ClassRegistry::readObject(InStream& stream) const
     return create(name, stream);
 }
 
-void registerFoundationClasses() { ClassRegistry::instance().add<TCodeBlock>(); }
+void registerFoundationClasses()
+{
+    ClassRegistry::instance().add<TCodeBlock>();
+}
 
 } // namespace Foundation

@@ -2,10 +2,10 @@
 
 #include "ByteStream.h"
 
-#include <QString>
-
 #include <memory>
 #include <vector>
+
+#include <QString>
 
 namespace Foundation {
 
@@ -42,8 +42,7 @@ public:
     virtual void ReadFields(InStream& stream);
 
     // Builds an object of class T from the rest of its record.
-    template <class T>
-    static std::unique_ptr<TBasicObject> CreateFromStream(InStream& stream)
+    template <class T> static std::unique_ptr<TBasicObject> CreateFromStream(InStream& stream)
     {
         auto object = std::make_unique<T>();
         object->ReadFields(stream);

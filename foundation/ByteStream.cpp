@@ -8,7 +8,10 @@ namespace {
 constexpr int MaxDepth = 64;
 }
 
-void OutStream::writeInt32(std::int32_t value) { writeUInt32(std::uint32_t(value)); }
+void OutStream::writeInt32(std::int32_t value)
+{
+    writeUInt32(std::uint32_t(value));
+}
 
 void OutStream::writeUInt32(std::uint32_t value)
 {
@@ -17,7 +20,10 @@ void OutStream::writeUInt32(std::uint32_t value)
     m_data.append(bytes, 4);
 }
 
-void OutStream::writeByte(std::uint8_t value) { m_data.append(char(value)); }
+void OutStream::writeByte(std::uint8_t value)
+{
+    m_data.append(char(value));
+}
 
 void OutStream::writeString(const QString& text)
 {
@@ -36,7 +42,10 @@ void InStream::need(qsizetype count) const
                         .arg(remaining()));
 }
 
-std::int32_t InStream::readInt32() { return std::int32_t(readUInt32()); }
+std::int32_t InStream::readInt32()
+{
+    return std::int32_t(readUInt32());
+}
 
 std::uint32_t InStream::readUInt32()
 {

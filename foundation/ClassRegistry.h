@@ -2,11 +2,11 @@
 
 #include "BasicObject.h"
 
-#include <QHash>
-#include <QString>
-
 #include <functional>
 #include <memory>
+
+#include <QHash>
+#include <QString>
 
 namespace Foundation {
 
@@ -22,8 +22,7 @@ public:
     static ClassRegistry& instance();
 
     void add(const QString& name, Factory factory);
-    template <class T>
-    void add()
+    template <class T> void add()
     {
         add(QString::fromUtf16(T::StaticClassName),
             [](InStream& s) { return TBasicObject::CreateFromStream<T>(s); });

@@ -1,10 +1,10 @@
 #include "Codec.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <iconv.h>
+
+#include <QHash>
 
 namespace Foundation::Codec {
 namespace {
@@ -29,8 +29,7 @@ public:
                 size_t inLeft = 1;
                 size_t outLeft = sizeof out;
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) &&
-                    outLeft == 2) {
+                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && outLeft == 2) {
                     unit = char16_t(uchar(out[0]) | uchar(out[1]) << 8);
                 }
             }
@@ -124,10 +123,22 @@ bool validUtf8(const QByteArray& bytes)
 
 } // namespace
 
-QByteArray toCp1251(const QString& text) { return cp1251().encode(text); }
-QString fromCp1251(const QByteArray& bytes) { return cp1251().decode(bytes); }
-QByteArray toCp866(const QString& text) { return cp866().encode(text); }
-QString fromCp866(const QByteArray& bytes) { return cp866().decode(bytes); }
+QByteArray toCp1251(const QString& text)
+{
+    return cp1251().encode(text);
+}
+QString fromCp1251(const QByteArray& bytes)
+{
+    return cp1251().decode(bytes);
+}
+QByteArray toCp866(const QString& text)
+{
+    return cp866().encode(text);
+}
+QString fromCp866(const QByteArray& bytes)
+{
+    return cp866().decode(bytes);
+}
 
 bool looksLikeUtf8(const QByteArray& bytes)
 {

@@ -6,7 +6,10 @@
 
 namespace Foundation {
 namespace {
-QString str(const char16_t* text) { return QString::fromUtf16(text); }
+QString str(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
 } // namespace
 
 const ConfigKeyInfo& configKeyInfo(ConfigKey key)

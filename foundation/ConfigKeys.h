@@ -2,16 +2,22 @@
 
 #include "Profile.h"
 
-#include <QString>
-
 #include <array>
+
+#include <QString>
 
 namespace Foundation {
 
-enum class KeyType { Boolean, Integer, String };
+enum class KeyType
+{
+    Boolean,
+    Integer,
+    String
+};
 
 // Every key of the station's configuration (and quick-start) file.
-enum class ConfigKey {
+enum class ConfigKey
+{
     Mode,
     MixQst,
     MixAns,
@@ -37,7 +43,7 @@ struct ConfigKeyInfo
     const char16_t* section;
     const char16_t* name;
     KeyType type;
-    int numberDefault;          // booleans and integers
+    int numberDefault;           // booleans and integers
     const char16_t* textDefault; // strings; nullptr = the temporary folder
 };
 

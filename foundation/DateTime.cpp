@@ -1,8 +1,8 @@
 #include "DateTime.h"
 
-#include <QLocale>
-
 #include <cmath>
+
+#include <QLocale>
 
 namespace Foundation::DateTime {
 namespace {
@@ -33,15 +33,17 @@ Parts split(double value)
     return p;
 }
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 class Writer
 {
 public:
     Writer(double value, const Locale& locale, int depth)
         : m_parts(split(value)), m_value(value), m_locale(locale), m_depth(depth)
-    {
-    }
+    {}
 
     QString run(const QString& pattern)
     {
@@ -112,9 +114,9 @@ public:
                     out += names.monthName(m_parts.date.month(), QLocale::LongFormat);
                 break;
             case u'y':
-                out += n <= 2 ? two(m_parts.date.year() % 100)
-                              : QStringLiteral("%1").arg(m_parts.date.year(), 4, 10,
-                                                         QLatin1Char('0'));
+                out += n <= 2
+                           ? two(m_parts.date.year() % 100)
+                           : QStringLiteral("%1").arg(m_parts.date.year(), 4, 10, QLatin1Char('0'));
                 break;
             case u'h':
                 out += n == 1 ? QString::number(m_parts.hour) : two(m_parts.hour);
@@ -180,7 +182,10 @@ QDateTime toQDateTime(double value)
     return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.ms));
 }
 
-double now() { return fromQDateTime(QDateTime::currentDateTime()); }
+double now()
+{
+    return fromQDateTime(QDateTime::currentDateTime());
+}
 
 QString format(const QString& pattern, double value, const Locale& locale)
 {

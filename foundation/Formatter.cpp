@@ -21,8 +21,8 @@ struct Conversion
 
 struct Piece
 {
-    QString literal;                       // when not a conversion
-    std::optional<Conversion> conversion;  // when a conversion
+    QString literal;                      // when not a conversion
+    std::optional<Conversion> conversion; // when a conversion
 };
 
 std::optional<int> readNumber(const QString& f, qsizetype& i)
@@ -78,10 +78,18 @@ std::optional<QList<Piece>> parse(const QString& f)
             return std::nullopt;
         const char16_t t = f[i++].unicode();
         switch (t) {
-        case u'd': case u'i': case u'u': case u'x': case u'X':
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
             c.kind = ArgKind::Integer;
             break;
-        case u'f': case u'e': case u'E': case u'g': case u'G':
+        case u'f':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
             c.kind = ArgKind::Real;
             break;
         case u's':
@@ -102,8 +110,7 @@ std::optional<QList<Piece>> parse(const QString& f)
 }
 
 // printf of one validated number conversion in the C locale.
-template <class T>
-QString cFormat(const Conversion& c, const char* length, T value)
+template <class T> QString cFormat(const Conversion& c, const char* length, T value)
 {
     std::string spec = "%" + c.flags.toStdString();
     if (c.width >= 0)
@@ -200,17 +207,17 @@ std::optional<QString> tryFormat(const QString& format, const QList<FormatArg>& 
     return out;
 }
 
-QString formatMessage(const QString& text, const QString& defaultText,
-                      const QList<FormatArg>& args)
+QString formatMessage(const QString& text, const QString& defaultText, const QList<FormatArg>& args,
+                      const Locale& locale)
 {
     if (text != defaultText) {
         const auto kinds = conversionKinds(text);
         if (kinds && kinds == conversionKinds(defaultText)) {
-            if (auto result = tryFormat(text, args))
+            if (auto result = tryFormat(text, args, locale))
                 return *result;
         }
     }
-    return tryFormat(defaultText, args).value_or(defaultText);
+    return tryFormat(defaultText, args, locale).value_or(defaultText);
 }
 
 } // namespace Foundation

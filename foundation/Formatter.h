@@ -2,11 +2,11 @@
 
 #include "Locale.h"
 
-#include <QList>
-#include <QString>
-
 #include <optional>
 #include <variant>
+
+#include <QList>
+#include <QString>
 
 namespace Foundation {
 
@@ -18,7 +18,12 @@ namespace Foundation {
 // Supported: %d %i %u %x %X (integers), %f %e %E %g %G (reals), %s (text),
 // %% ; flags "-+ 0#", a width and a precision of up to three digits each.
 using FormatArg = std::variant<long long, double, QString>;
-enum class ArgKind { Integer, Real, Text };
+enum class ArgKind
+{
+    Integer,
+    Real,
+    Text
+};
 
 // The kinds of the conversions of a format in order, or nullopt when the
 // format is malformed (an unknown conversion, "%n", a "*" width ...).
@@ -31,7 +36,7 @@ std::optional<QString> tryFormat(const QString& format, const QList<FormatArg>& 
 
 // Formats TEXT (a language file's replacement) when its conversions match
 // those of DEFAULT_TEXT and fit the arguments; DEFAULT_TEXT otherwise.
-QString formatMessage(const QString& text, const QString& defaultText,
-                      const QList<FormatArg>& args);
+QString formatMessage(const QString& text, const QString& defaultText, const QList<FormatArg>& args,
+                      const Locale& locale = Locale::current());
 
 } // namespace Foundation

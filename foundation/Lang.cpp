@@ -3,10 +3,10 @@
 #include "Locale.h"
 #include "Profile.h"
 
+#include <cassert>
+
 #include <QCoreApplication>
 #include <QFileInfo>
-
-#include <cassert>
 
 namespace Foundation {
 
@@ -17,8 +17,14 @@ const MessageInfo& messageInfo(Msg id)
     return info;
 }
 
-QString messageKey(Msg id) { return QString::fromUtf16(messageInfo(id).key); }
-QString defaultMessage(Msg id) { return QString::fromUtf16(messageInfo(id).defaultText); }
+QString messageKey(Msg id)
+{
+    return QString::fromUtf16(messageInfo(id).key);
+}
+QString defaultMessage(Msg id)
+{
+    return QString::fromUtf16(messageInfo(id).defaultText);
+}
 
 TLanguage::TLanguage(QString programPath) : m_programPath(std::move(programPath))
 {
@@ -54,11 +60,14 @@ QString TLanguage::GetMessage(const QString& key, const QString& defaultText) co
     return Profile(m_languageFile).readString(QStringLiteral("-Messages-"), key, defaultText);
 }
 
-QString TLanguage::text(Msg id) const { return GetMessage(messageKey(id), defaultMessage(id)); }
-
-QString TLanguage::format(Msg id, const QList<FormatArg>& args) const
+QString TLanguage::text(Msg id) const
 {
-    return formatMessage(text(id), defaultMessage(id), args);
+    return GetMessage(messageKey(id), defaultMessage(id));
+}
+
+QString TLanguage::format(Msg id, const QList<FormatArg>& args, const Locale& locale) const
+{
+    return formatMessage(text(id), defaultMessage(id), args, locale);
 }
 
 const TLanguage& questionBankLanguage()

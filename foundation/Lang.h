@@ -36,7 +36,8 @@ public:
     QString text(Msg id) const;
     // The message formatted with ARGS; a language-file text whose
     // conversions differ from the default's falls back to the default.
-    QString format(Msg id, const QList<FormatArg>& args) const;
+    QString format(Msg id, const QList<FormatArg>& args,
+                   const Locale& locale = Locale::current()) const;
 
 private:
     QString m_programPath;

@@ -1,8 +1,8 @@
 #include "Locale.h"
 
-#include <QLocale>
-
 #include <optional>
+
+#include <QLocale>
 
 namespace Foundation {
 namespace {
@@ -102,8 +102,14 @@ std::optional<Locale>& override()
 
 } // namespace
 
-Locale Locale::fromSystem() { return fromQLocale(QLocale::system()); }
-Locale Locale::fromName(const QString& name) { return fromQLocale(QLocale(name)); }
+Locale Locale::fromSystem()
+{
+    return fromQLocale(QLocale::system());
+}
+Locale Locale::fromName(const QString& name)
+{
+    return fromQLocale(QLocale(name));
+}
 
 const Locale& Locale::current()
 {
@@ -112,6 +118,9 @@ const Locale& Locale::current()
     return *override();
 }
 
-void Locale::setCurrent(const Locale& locale) { override() = locale; }
+void Locale::setCurrent(const Locale& locale)
+{
+    override() = locale;
+}
 
 } // namespace Foundation

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
+
+#include <QString>
 
 namespace Foundation {
 
 // Every run-time message the programs format, by key.
-enum class Msg {
+enum class Msg
+{
     rsFinished,
     rsTopics,
     rsTimeSpent,

@@ -15,10 +15,7 @@ public:
 
     void seed(std::uint32_t seed) { m_engine.seed(seed); }
     // A uniformly chosen integer from 0 to bound - 1; bound must be positive.
-    int below(int bound)
-    {
-        return std::uniform_int_distribution<int>(0, bound - 1)(m_engine);
-    }
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_engine); }
 
 private:
     std::mt19937 m_engine;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
 #include <utility>
+
+#include <QString>
 
 namespace Foundation {
 
 // A value or an error message. Loaders and decoders return this, so each
 // distinct failure keeps its own message up to the caller.
-template <class T>
-class Result
+template <class T> class Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}

@@ -5,7 +5,10 @@
 
 namespace Questions {
 
-void TQuestion::ShuffleAnswers(Foundation::Random& random) { cyclicShuffle(Answers, random); }
+void TQuestion::ShuffleAnswers(Foundation::Random& random)
+{
+    cyclicShuffle(Answers, random);
+}
 
 const TQuestion* TQuestionList::GetQuestion(int index) const
 {
@@ -17,8 +20,14 @@ TQuestion* TQuestionList::GetQuestion(int index)
     return index >= 0 && index < Count() ? &m_questions[size_t(index)] : nullptr;
 }
 
-void TQuestionList::append(TQuestion question) { m_questions.push_back(std::move(question)); }
+void TQuestionList::append(TQuestion question)
+{
+    m_questions.push_back(std::move(question));
+}
 
-void TQuestionList::Shuffle(Foundation::Random& random) { cyclicShuffle(m_questions, random); }
+void TQuestionList::Shuffle(Foundation::Random& random)
+{
+    cyclicShuffle(m_questions, random);
+}
 
 } // namespace Questions

@@ -2,13 +2,12 @@
 
 #include "Picture.h"
 
+#include <cstdint>
 #include <foundation/Random.h>
+#include <optional>
 
 #include <QList>
 #include <QString>
-
-#include <cstdint>
-#include <optional>
 
 namespace Questions {
 

@@ -3,7 +3,6 @@
 #include "Question.h"
 
 #include <foundation/Random.h>
-
 #include <memory>
 #include <vector>
 

@@ -2,11 +2,11 @@
 // lives in its own file; this one only dispatches.
 #include "Commands.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
-
 #include <cstdio>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 

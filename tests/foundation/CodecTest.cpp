@@ -14,7 +14,8 @@ using TestUtil::u8;
 TEST(Codec, Cp1251BothWays)
 {
     EXPECT_EQ(Codec::toCp1251(u8("Ёж ё №")), bytes({0xA8, 0xE6, 0x20, 0xB8, 0x20, 0xB9}));
-    EXPECT_EQ(Codec::fromCp1251(bytes({0xC0, 0xFF, 0x41})), u8("Ая" "A"));
+    EXPECT_EQ(Codec::fromCp1251(bytes({0xC0, 0xFF, 0x41})), u8("Ая"
+                                                               "A"));
     // Every byte survives a round trip, the unassigned 0x98 included.
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -50,7 +51,8 @@ TEST(Codec, UnencodableCharacterWrittenToAFileBecomesQuestionMark)
 
 TEST(Codec, Utf8Detection)
 {
-    EXPECT_TRUE(Codec::looksLikeUtf8(QByteArray("\xEF\xBB\xBF" "abc")));
+    EXPECT_TRUE(Codec::looksLikeUtf8(QByteArray("\xEF\xBB\xBF"
+                                                "abc")));
     EXPECT_TRUE(Codec::looksLikeUtf8(u8("Вопрос").toUtf8()));
     EXPECT_FALSE(Codec::looksLikeUtf8(QByteArray("plain ascii")));
     EXPECT_FALSE(Codec::looksLikeUtf8(Codec::toCp1251(u8("Вопрос"))));

@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Formatter, ResultLineFormatWithFifteenValues)
 {
-    const QString line = *tryFormat(
-        defaultMessage(Msg::rsStatFmt),
-        {u8("Иванов Пётр Сергеевич из девятого класса"), u8("К"), 3.5, 5LL, 0.7, 3.5, u8("4-"),
-         u8("10:00:00"), u8("01:02:03"), u8("00:12:24"), u8("11:02:03"), u8("11/12/2001"),
-         u8("PC12"), u8("pupil"), u8("Алгебра;Геометрия")},
-        commaLocale());
+    const QString line =
+        *tryFormat(defaultMessage(Msg::rsStatFmt),
+                   {u8("Иванов Пётр Сергеевич из девятого класса"), u8("К"), 3.5, 5LL, 0.7, 3.5,
+                    u8("4-"), u8("10:00:00"), u8("01:02:03"), u8("00:12:24"), u8("11:02:03"),
+                    u8("11/12/2001"), u8("PC12"), u8("pupil"), u8("Алгебра;Геометрия")},
+                   commaLocale());
     EXPECT_EQ(line, u8("Иванов Пётр Сергеевич из девят|К    |  3,50|  5| 0,70|   3,5|4-|"
                        "10:00:00    |01:02:03    |00:12:24    |11:02:03       |11/12/2001    |"
                        "PC12                |pupil               |Алгебра;Геометрия"));
@@ -82,15 +82,15 @@ TEST_P(MalformedLanguageText, FallsBackToTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatter, MalformedLanguageText,
-                         ::testing::Values(Malformed{"Line %s: bad question"},   // wrong kind
-                                           Malformed{"Line %d %d: bad"},         // too many
-                                           Malformed{"Line %n"},                 // %n
-                                           Malformed{"Line %d %n"},              // %n after one
-                                           Malformed{"Line %*d"},                // star width
-                                           Malformed{"Line %99999d"},            // huge width
-                                           Malformed{"Line %"},                  // cut short
-                                           Malformed{"Line %f"},                 // real for int
-                                           Malformed{"Line without number"}));   // too few
+                         ::testing::Values(Malformed{"Line %s: bad question"}, // wrong kind
+                                           Malformed{"Line %d %d: bad"},       // too many
+                                           Malformed{"Line %n"},               // %n
+                                           Malformed{"Line %d %n"},            // %n after one
+                                           Malformed{"Line %*d"},              // star width
+                                           Malformed{"Line %99999d"},          // huge width
+                                           Malformed{"Line %"},                // cut short
+                                           Malformed{"Line %f"},               // real for int
+                                           Malformed{"Line without number"})); // too few
 
 TEST(Formatter, MatchingLanguageTextIsUsed)
 {

@@ -144,8 +144,7 @@ TEST_F(ObjectStream, ThreeLevelClassWritesItsNameOnceAndFieldsBaseFirst)
     object.c = 9;
     OutStream out;
     object.SaveToStream(out);
-    EXPECT_EQ(out.data(),
-              nameRecord("TLevel3") + bytes({7, 0, 0, 0, 1, 0, 0, 0, 'x', 9}));
+    EXPECT_EQ(out.data(), nameRecord("TLevel3") + bytes({7, 0, 0, 0, 1, 0, 0, 0, 'x', 9}));
 
     InStream in(out.data());
     auto read = ClassRegistry::instance().readObject(in);

@@ -114,7 +114,8 @@ TEST_F(ProfileFile, WritingKeepsLfLineEndsAndAFileWithoutFinalLineEnd)
     writeAll(path(), "[Options]\nMode=0\n[Families]\nCount=0");
     Configuration(path()).writeInteger(ConfigKey::FamiliesCount, 1);
     EXPECT_EQ(readAll(path()), QByteArray("[Options]\nMode=0\n[Families]\nCount=1"));
-    Profile(path()).writeString(QStringLiteral("Families"), QStringLiteral("1"), QStringLiteral("A"));
+    Profile(path()).writeString(QStringLiteral("Families"), QStringLiteral("1"),
+                                QStringLiteral("A"));
     EXPECT_EQ(readAll(path()), QByteArray("[Options]\nMode=0\n[Families]\nCount=1\r\n1=A\r\n"));
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace Station {
+
+// The shared statistics file "STAT_KV2.TXT": a header line, then one result
+// line per finished work, code page 1251, CR LF line ends. Stations on many
+// computers append to it, often over a shared folder.
+namespace StatisticsFile {
+
+inline constexpr char16_t FileName[] = u"STAT_KV2.TXT";
+
+// The folder text followed directly by the file name; a "\" written on
+// Windows counts as a folder separator.
+QString pathIn(const QString& folder);
+
+// Appends one line. The file is opened (created when missing) and locked
+// for writing without waiting; holding the lock, a Ctrl-Z within its last
+// 128 bytes cuts the file there, the header is written when the file is
+// empty, then the line, and the data is flushed before the lock goes.
+// A partial write is undone. Throws Foundation::Error on any failure; a
+// lock held by another writer is one such failure.
+void append(const QString& path, const QString& header, const QString& line);
+
+// Appends, asking ASK_RETRY after each failure whether to try again.
+// True when the line was written.
+bool appendWithRetry(const QString& path, const QString& header, const QString& line,
+                     const std::function<bool()>& askRetry);
+
+} // namespace StatisticsFile
+} // namespace Station

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "WorkOptions.h"
+
+#include <cstdint>
+#include <foundation/Lang.h>
+#include <foundation/Random.h>
+#include <functional>
+
+#include <QList>
+#include <QString>
+#include <questions/QuestionList.h>
+
+namespace Station {
+
+enum class TimeState
+{
+    Lime,
+    Yellow,
+    Red
+};
+
+// The review sign of a variant, shown while a checked answer is on show.
+enum class ReviewSign
+{
+    None,
+    RightChosen, // a right variant the pupil selected
+    RightMissed, // a right variant the pupil did not select
+};
+
+// One variant of the question on show, in display order.
+struct CurrentAnswer
+{
+    QString Text;
+    std::int32_t Flag = 0; // non-zero: right
+    bool Selected = false;
+    ReviewSign Sign = ReviewSign::None;
+
+    bool isRight() const { return Flag != 0; }
+};
+
+// What OnAnswerChecked carries: the answer just checked.
+struct CheckedAnswer
+{
+    int QuestionNo = 0;
+    QString QuestionText;
+    double QuestionPoints = 0;
+    double Points = 0; // the work's points after this question
+    QList<CurrentAnswer> Answers;
+};
+
+// What the engine asks of its window. The engine never opens a dialog
+// itself: the window (or a test, or kv2tool) answers here.
+class TestFrontEnd
+{
+public:
+    virtual ~TestFrontEnd() = default;
+    // Ends the work for good on screen: the tick stops and the window gives
+    // up its always-on-top state.
+    virtual void StopTicking() {}
+    // The summary box, waiting for OK; the window closes after it.
+    virtual void ShowSummary(const QString& text) = 0;
+};
+
+// The points of one checked answer: (RS / R) / (WS + 1), where R is the count
+// of right variants, RS of selected right ones and WS of selected wrong ones;
+// 0 when no variant is right.
+double answerPoints(const QList<CurrentAnswer>& answers);
+
+// The school mark text of a mark: the whole part of mark + 0.5, followed by
+// "-" when the fraction of the mark is one half or more.
+QString SchoolMark(double mark);
+
+// The state and rules of one work, from its start to its result. The window
+// feeds it the Next action, clicks on variants, the confirmed Esc and the
+// one-second tick; the result line and the live reports hang on its
+// notifications.
+class TTestSession
+{
+public:
+    // Takes StartTime from the clock (before the topics are loaded, so the
+    // work time includes their loading).
+    TTestSession(TestFrontEnd& frontEnd, const Foundation::TLanguage& language,
+                 std::function<double()> clock);
+
+    // Inputs, set before StartWork.
+    bool ControlMode = false;
+    bool MixQst = true;
+    bool MixAns = true;
+    int QstTimeLimit = 0;
+    int WorkTimeLimit = 0;
+    int QstLimit = 5;
+    bool ShowRightAnswers = true;
+    bool HideQstTime = false;
+    bool HideTotalTime = false;
+    QString PupilName;
+    QString TopicsText;
+    Questions::TQuestionList Questions;
+
+    // Copies the work options into the inputs.
+    void applyOptions(const WorkOptions& options);
+    // Seeds the generator, shuffles the questions when MixQst and computes
+    // PlannedCount: the last steps of preparing a work.
+    void prepare(std::uint32_t seed);
+
+    // Notifications. OnResultDue writes the result line and returns the
+    // summary text; OnWorkFinished gets 1 when the work was completed and 2
+    // when it was broken off.
+    std::function<void()> OnWorkStarted;
+    std::function<void(const CheckedAnswer&)> OnAnswerChecked;
+    std::function<QString()> OnResultDue;
+    std::function<void(int completionCode)> OnWorkFinished;
+
+    void StartWork();
+    void NextPressed();
+    void ToggleVariant(int index);
+    void Tick();
+    void BreakOff() { FinishWork(false); }
+    void FinishWork(bool completed);
+
+    QString MarkText() const;
+
+    // Working state.
+    int PlannedCount() const { return m_plannedCount; }
+    int QuestionNo() const { return m_questionNo; }
+    double Points() const { return m_points; }
+    double StartTime() const { return m_startTime; }
+    double EndTime() const { return m_endTime; }
+    bool Checked() const { return m_checked; }
+    bool Finished() const { return m_finished; }
+    // True from the moment FinishWork began: nothing acts on the work then.
+    bool Ending() const { return m_ending; }
+    bool Completed() const { return m_completed; }
+    int NextLock() const { return m_nextLock; }
+    bool NextOffered() const { return m_nextLock <= 0 && !m_ending; }
+    bool QstTimerOn() const { return QstTimeLimit > 0 && !HideQstTime; }
+    bool WorkTimerOn() const { return WorkTimeLimit > 0 && !HideTotalTime; }
+    int QstTimeLeft() const { return m_qstTimeLeft; }
+    int WorkTimeLeft() const { return m_workTimeLeft; }
+    TimeState QstTimeState() const { return m_qstTimeState; }
+    TimeState WorkTimeState() const { return m_workTimeState; }
+    const QList<CurrentAnswer>& CurrentAnswers() const { return m_currentAnswers; }
+    const Questions::TQuestion* CurrentQuestion() const;
+    const QString& ComputerName() const { return m_computerName; }
+    const QString& UserName() const { return m_userName; }
+
+    // The count of questions the result line divides by: PlannedCount for a
+    // completed work; for a work broken off, the questions answered, the
+    // question on review counted, and never less than 1.
+    int ResultCount() const;
+
+private:
+    void Advance();
+    void ShowQuestion(int index);
+    void CheckAnswers();
+    static TimeState levelFor(int left, int limit, TimeState current);
+
+    TestFrontEnd& m_frontEnd;
+    const Foundation::TLanguage& m_language;
+    std::function<double()> m_clock;
+    Foundation::Random m_random;
+
+    int m_plannedCount = 0;
+    int m_questionNo = 0;
+    double m_points = 0;
+    double m_startTime = 0;
+    double m_endTime = 0;
+    bool m_checked = true;
+    bool m_finished = false;
+    bool m_ending = false;
+    bool m_completed = false;
+    int m_nextLock = 0;
+    int m_qstTimeLeft = 0;
+    int m_workTimeLeft = 0;
+    TimeState m_qstTimeState = TimeState::Lime;
+    TimeState m_workTimeState = TimeState::Lime;
+    QList<CurrentAnswer> m_currentAnswers;
+    QString m_computerName;
+    QString m_userName;
+};
+
+} // namespace Station
