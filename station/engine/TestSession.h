@@ -60,6 +60,8 @@ public:
     virtual void StopTicking() {}
     // The summary box, waiting for OK; the window closes after it.
     virtual void ShowSummary(const QString& text) = 0;
+    // A question with Yes and No buttons; true for Yes.
+    virtual bool AskYesNo(const QString& question) = 0;
 };
 
 // The points of one checked answer: (RS / R) / (WS + 1), where R is the count

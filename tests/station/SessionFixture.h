@@ -12,9 +12,16 @@ class FakeFrontEnd : public Station::TestFrontEnd
 public:
     void StopTicking() override { ++stopped; }
     void ShowSummary(const QString& text) override { summaries.append(text); }
+    bool AskYesNo(const QString& question) override
+    {
+        questions.append(question);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
 
     int stopped = 0;
     QStringList summaries;
+    QStringList questions;
+    QList<bool> answers; // given to AskYesNo in turn; No when none is left
 };
 
 struct FakeClock
