@@ -112,18 +112,18 @@ std::optional<QList<Piece>> parse(const QString& f)
 // printf of one validated number conversion in the C locale.
 template <class T> QString cFormat(const Conversion& c, const char* length, T value)
 {
-    std::string spec = "%" + c.flags.toStdString();
+    std::string conversion = "%" + c.flags.toStdString();
     if (c.width >= 0)
-        spec += std::to_string(c.width);
+        conversion += std::to_string(c.width);
     if (c.precision >= 0)
-        spec += "." + std::to_string(c.precision);
-    spec += length;
-    spec += c.type == 'i' ? 'd' : c.type;
+        conversion += "." + std::to_string(c.precision);
+    conversion += length;
+    conversion += c.type == 'i' ? 'd' : c.type;
 
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const locale_t previous = uselocale(cLocale);
     char buffer[1100]; // width and precision below 1000, plus a double's digits
-    int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
     uselocale(previous);
     if (n < 0)
         return {};

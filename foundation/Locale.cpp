@@ -11,13 +11,13 @@ namespace {
 // terminology code in capitals.
 QString languageAbbreviation(const QLocale& locale)
 {
-    struct Special
+    struct WindowsName
     {
         QLocale::Language language;
         QLocale::Territory territory; // AnyTerritory: every territory
         const char* abbreviation;
     };
-    static constexpr Special specials[] = {
+    static constexpr WindowsName windowsNames[] = {
         {QLocale::English, QLocale::UnitedStates, "ENU"},
         {QLocale::English, QLocale::UnitedKingdom, "ENG"},
         {QLocale::English, QLocale::Canada, "ENC"},
@@ -35,7 +35,7 @@ QString languageAbbreviation(const QLocale& locale)
         {QLocale::Czech, QLocale::AnyTerritory, "CSY"},
         {QLocale::Chinese, QLocale::AnyTerritory, "CHS"},
     };
-    for (const auto& s : specials) {
+    for (const auto& s : windowsNames) {
         if (s.language == locale.language() &&
             (s.territory == QLocale::AnyTerritory || s.territory == locale.territory()))
             return QString::fromLatin1(s.abbreviation);
