@@ -1,18 +1,23 @@
 // kv2tool: the command-line companion for teachers and admins. Each command
 // lives in its own file; this one only dispatches.
 #include "Commands.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
+#include "CompileCommand.h"
+#include "DumpCommand.h"
 
 #include <cstdio>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 
 std::vector<Tool::Command> commands()
 {
-    return {};
+    return {
+        Tool::compileCommand(),
+        Tool::dumpCommand(),
+    };
 }
 
 void usage(QTextStream& stream)
