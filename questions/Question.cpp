@@ -62,9 +62,20 @@ void addMessage(QString& errors, Foundation::Msg id, int lineNo)
               Foundation::questionBankLanguage().format(id, {static_cast<long long>(lineNo)});
 }
 
-// The picture a test source names: written on Windows its folders may be
-// separated by "\", relative names count from the working directory, and
-// the last name is found without regard to letter case.
+// The path of a file a test source names: written on Windows its folders
+// may be separated by "\\", relative names count from the working
+// directory, and every name along the path is found without regard to
+// letter case.
+QString resolveSourcePath(const QString& name)
+{
+    const QString path = QDir::current().absoluteFilePath(QString(name).replace(u'\\', u'/'));
+    const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    QString resolved = QStringLiteral("/");
+    for (const QString& part : parts)
+        resolved = Foundation::Identity::findFileNoCase(resolved, part);
+    return resolved;
+}
+
 std::optional<TPicture> loadSourcePicture(const QString& name)
 {
     if (name.isEmpty())
@@ -72,8 +83,7 @@ std::optional<TPicture> loadSourcePicture(const QString& name)
     const QString className = PictureClasses::classForFileName(name);
     if (className.isEmpty())
         return std::nullopt;
-    const QFileInfo info(QDir::current().absoluteFilePath(QString(name).replace(u'\\', u'/')));
-    QFile file(Foundation::Identity::findFileNoCase(info.absolutePath(), info.fileName()));
+    QFile file(resolveSourcePath(name));
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFile)
         return std::nullopt;
     QByteArray data = file.readAll();

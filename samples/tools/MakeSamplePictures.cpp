@@ -172,7 +172,7 @@ QByteArray drawWmf()
     w.record(0x0209, {int(rgb(128, 0, 0) & 0xFFFF), int(rgb(128, 0, 0) >> 16)});
     w.text(20, 20, QStringLiteral("А"));
     w.text(20, 205, QStringLiteral("В"));
-    w.text(292, 178, QStringLiteral("С"));
+    w.text(272, 205, QStringLiteral("С"));
     w.text(110, 225, QStringLiteral("катет"));
     w.text(170, 100, QStringLiteral("гипотенуза"));
     return w.file(320, 240);

@@ -1,8 +1,8 @@
+#include <set>
+
 #include <questions/QuestionList.h>
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 using namespace Questions;
 
@@ -39,8 +39,8 @@ TEST(CyclicShuffle, ThreeGiveBothRotationsAndNothingElse)
         for (const char* t : {"a", "b", "c"})
             list.append(question(t, 2));
         list.Shuffle(random);
-        const QString order = list.GetQuestion(0)->Text + list.GetQuestion(1)->Text +
-                              list.GetQuestion(2)->Text;
+        const QString order =
+            list.GetQuestion(0)->Text + list.GetQuestion(1)->Text + list.GetQuestion(2)->Text;
         seen.insert(order);
     }
     EXPECT_EQ(seen, (std::set<QString>{QStringLiteral("bca"), QStringLiteral("cab")}));
