@@ -1,10 +1,17 @@
 #pragma once
 
+#include <initializer_list>
+#include <ostream>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-#include <initializer_list>
+// GoogleTest prints texts as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Small helpers shared by the test binaries.
 namespace TestUtil {
@@ -30,6 +37,9 @@ inline void writeAll(const QString& path, const QByteArray& data)
         f.write(data);
 }
 
-inline QString u8(const char* text) { return QString::fromUtf8(text); }
+inline QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 } // namespace TestUtil
