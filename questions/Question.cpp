@@ -1,33 +1,237 @@
 #include "Question.h"
 
-#include "QuestionList.h"
+#include "PictureClasses.h"
 #include "Shuffle.h"
+#include "SourceText.h"
+
+#include <foundation/ByteStream.h>
+#include <foundation/Codec.h>
+#include <foundation/Error.h>
+#include <foundation/Identity.h>
+#include <foundation/Lang.h>
+#include <limits>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace Questions {
+namespace {
+
+using Foundation::Codec::fromCp1251;
+using Foundation::Codec::toCp1251;
+
+// The largest picture file a test source may name: far beyond any picture
+// a teacher puts into a question, and small enough for the 32-bit offsets.
+constexpr qint64 MaxPictureFile = 256 * 1024 * 1024;
+
+// Text cleaning: CR is dropped, LF becomes one space, every other byte below
+// 32 is dropped, everything else passes.
+void appendCleaned(QByteArray& text, char c)
+{
+    if (c == '\n')
+        text.append(' ');
+    else if (uchar(c) >= 32)
+        text.append(c);
+}
+
+// Leading and trailing blanks and control characters removed.
+QByteArray trimmed(const QByteArray& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && uchar(text.at(begin)) <= 32)
+        ++begin;
+    while (end > begin && uchar(text.at(end - 1)) <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isMarker(char c, const char* markers)
+{
+    for (const char* m = markers; *m; ++m) {
+        if (c == *m)
+            return true;
+    }
+    return false;
+}
+
+void addMessage(QString& errors, Foundation::Msg id, int lineNo)
+{
+    errors += QStringLiteral("\r\n") +
+              Foundation::questionBankLanguage().format(id, {static_cast<long long>(lineNo)});
+}
+
+// The path of a file a test source names: written on Windows its folders
+// may be separated by "\\", relative names count from the working
+// directory, and every name along the path is found without regard to
+// letter case.
+QString resolveSourcePath(const QString& name)
+{
+    const QString path = QDir::current().absoluteFilePath(QString(name).replace(u'\\', u'/'));
+    const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    QString resolved = QStringLiteral("/");
+    for (const QString& part : parts)
+        resolved = Foundation::Identity::findFileNoCase(resolved, part);
+    return resolved;
+}
+
+std::optional<TPicture> loadSourcePicture(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QString className = PictureClasses::classForFileName(name);
+    if (className.isEmpty())
+        return std::nullopt;
+    QFile file(resolveSourcePath(name));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFile)
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (!PictureClasses::loadable(className, data))
+        return std::nullopt;
+    return TPicture{className, std::move(data)};
+}
+
+QString readText(Foundation::InStream& stream)
+{
+    const std::int32_t length = stream.readInt32();
+    return length > 0 ? fromCp1251(stream.readBytes(length)) : QString();
+}
+
+void writeText(Foundation::OutStream& stream, const QString& text)
+{
+    const QByteArray bytes = toCp1251(text);
+    stream.writeInt32(std::int32_t(bytes.size()));
+    stream.writeBytes(bytes);
+}
+
+} // namespace
+
+void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
+{
+    using Foundation::Msg;
+    Errors.clear();
+    Text.clear();
+    Answers.clear();
+    Picture.reset();
+    int rightAnswers = 0;
+    source.startQuestion();
+    const auto C = [&source] { return source.current(); };
+
+    // The head: "?" at a line start; the rest of its line is ignored.
+    do
+        source.next(lineNo);
+    while (!(C() == 0 || (C() == '?' && source.atLineStart())));
+    if (C() == 0)
+        return;
+    do
+        source.next(lineNo);
+    while (!(C() == 0 || (C() == '\n' && source.previous() == '\r')));
+    source.next(lineNo);
+
+    // The text: the character before the current one is appended, so the
+    // first character of the line after the head is text even if a marker.
+    QByteArray text;
+    do {
+        source.next(lineNo);
+        appendCleaned(text, source.previous());
+    } while (!(C() == 0 || (isMarker(C(), "+-?@") && source.atLineStart())));
+    Text = fromCp1251(text);
+    if (trimmed(text).isEmpty())
+        addMessage(Errors, Msg::rsWrongQstText, lineNo - 1);
+    if (C() == 0 || C() == '?') {
+        addMessage(Errors, Msg::rsAnsNotFound, lineNo);
+        if (C() == '?')
+            source.stepBack();
+        return;
+    }
+
+    if (C() == '@') {
+        QByteArray name;
+        for (source.next(lineNo); C() != '\r' && C() != 0; source.next(lineNo))
+            appendCleaned(name, C());
+        Picture = loadSourcePicture(fromCp1251(trimmed(name)));
+        source.next(lineNo);
+        do
+            source.next(lineNo);
+        while (!(C() == 0 || (isMarker(C(), "+-") && source.atLineStart())));
+    }
+
+    do {
+        const bool right = C() == '+';
+        if (right)
+            ++rightAnswers;
+        QByteArray answer;
+        for (source.next(lineNo); !(C() == 0 || (isMarker(C(), "+-?") && source.atLineStart()));
+             source.next(lineNo)) {
+            appendCleaned(answer, C());
+        }
+        answer = trimmed(answer);
+        if (answer.isEmpty())
+            addMessage(Errors, Msg::rsWrongAnsText, lineNo - 1);
+        Answers.append({fromCp1251(answer), right ? -1 : 0});
+    } while (!(C() == 0 || C() == '?'));
+    if (C() == '?')
+        source.stepBack();
+    if (rightAnswers == 0)
+        addMessage(Errors, Msg::rsRightAnsNotFound, lineNo);
+}
+
+void TQuestion::LoadFromStream(Foundation::InStream& stream)
+{
+    Text = readText(stream);
+    Picture.reset();
+    std::int32_t value = stream.readInt32();
+    if (value == -1) {
+        const QString className = readText(stream);
+        const std::int32_t end = stream.readInt32();
+        const qsizetype start = stream.position();
+        // An end offset before the picture data would send the reader back
+        // over records it has read, possibly for ever.
+        if (end < start || end > stream.data().size())
+            throw Foundation::Error(
+                QStringLiteral("Picture end offset %1 outside the data (%2 to %3)")
+                    .arg(end)
+                    .arg(start)
+                    .arg(stream.data().size()));
+        const QByteArray data = stream.data().mid(start, end - start);
+        if (PictureClasses::readable(className, data))
+            Picture = TPicture{className, data};
+        stream.seek(end);
+        value = stream.readInt32();
+    }
+    Answers.clear();
+    for (std::int32_t i = 0; i < value; ++i) {
+        TAnswer answer;
+        answer.Text = readText(stream);
+        answer.Flag = stream.readInt32();
+        Answers.append(std::move(answer));
+    }
+}
+
+void TQuestion::SaveToStream(Foundation::OutStream& stream) const
+{
+    writeText(stream, Text);
+    if (Picture) {
+        stream.writeInt32(-1);
+        writeText(stream, Picture->ClassName);
+        const qint64 end = qint64(stream.size()) + 4 + Picture->Data.size();
+        if (end > std::numeric_limits<std::int32_t>::max())
+            throw Foundation::Error(
+                QStringLiteral("The compiled questions outgrow 2 GiB at a picture"));
+        stream.writeInt32(std::int32_t(end));
+        stream.writeBytes(Picture->Data);
+    }
+    stream.writeInt32(std::int32_t(Answers.size()));
+    for (const TAnswer& answer : Answers) {
+        writeText(stream, answer.Text);
+        stream.writeInt32(answer.Flag);
+    }
+}
 
 void TQuestion::ShuffleAnswers(Foundation::Random& random)
 {
     cyclicShuffle(Answers, random);
-}
-
-const TQuestion* TQuestionList::GetQuestion(int index) const
-{
-    return index >= 0 && index < Count() ? &m_questions[size_t(index)] : nullptr;
-}
-
-TQuestion* TQuestionList::GetQuestion(int index)
-{
-    return index >= 0 && index < Count() ? &m_questions[size_t(index)] : nullptr;
-}
-
-void TQuestionList::append(TQuestion question)
-{
-    m_questions.push_back(std::move(question));
-}
-
-void TQuestionList::Shuffle(Foundation::Random& random)
-{
-    cyclicShuffle(m_questions, random);
 }
 
 } // namespace Questions

@@ -9,7 +9,14 @@
 #include <QList>
 #include <QString>
 
+namespace Foundation {
+class InStream;
+class OutStream;
+} // namespace Foundation
+
 namespace Questions {
+
+class TSourceText;
 
 // One answer variant: its text and its flag, -1 for right and 0 for wrong;
 // any non-zero flag counts as right.
@@ -31,6 +38,20 @@ public:
     QString Text;
     QList<TAnswer> Answers;
     std::optional<TPicture> Picture;
+
+    // Reads one question of a test source from the source's position, with
+    // its messages in Errors; LINE_NO counts the carriage returns read. Leaves
+    // the source on the "?" of the next head, or at its end.
+    void LoadFromText(TSourceText& source, int& lineNo);
+    // Reads one record of a compiled question stream. A picture of an
+    // unknown class or with data that does not decode is dropped and
+    // reading goes on at its end offset. Throws Foundation::Error when the
+    // record is cut short or its end offset lies outside the data.
+    void LoadFromStream(Foundation::InStream& stream);
+    // Appends this question's record; the stream holds the records written
+    // before it from its offset 0, as the picture's end offset counts from
+    // there. Throws Foundation::Error when the offset would not fit.
+    void SaveToStream(Foundation::OutStream& stream) const;
 
     // A non-empty text and at least two variants.
     bool IsValid() const { return !Text.isEmpty() && Answers.size() >= 2; }

@@ -3,7 +3,7 @@
 #include "Question.h"
 
 #include <foundation/Random.h>
-#include <memory>
+#include <functional>
 #include <vector>
 
 namespace Questions {
@@ -13,6 +13,23 @@ namespace Questions {
 class TQuestionList
 {
 public:
+    // Called while a test source is read, for every question whose Errors
+    // is not empty.
+    std::function<void(const TQuestion&)> OnError;
+    // The line the source reader stands on; 1 when a source starts.
+    int LineNo = 1;
+
+    // Reads a whole test source and appends every question that IsValid.
+    void LoadFromText(TSourceText& source);
+    // Appends the questions of a compiled question stream from the stream's
+    // position. Returns true when the stream ended at a record boundary,
+    // false when it stopped at a record without text or with fewer than two
+    // variants. Throws Foundation::Error at a damaged record; the questions
+    // read before it stay in the list.
+    bool LoadFromStream(Foundation::InStream& stream);
+    // Appends the record of every question, in list order.
+    void SaveToStream(Foundation::OutStream& stream) const;
+
     int Count() const { return int(m_questions.size()); }
     // The question at a 0-based index; nullptr outside 0 .. Count() - 1.
     const TQuestion* GetQuestion(int index) const;

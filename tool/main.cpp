@@ -1,6 +1,9 @@
 // kv2tool: the command-line companion for teachers and admins. Each command
 // lives in its own file; this one only dispatches.
 #include "Commands.h"
+#include "CompileCommand.h"
+#include "DumpCommand.h"
+#include "PlayCommand.h"
 
 #include <cstdio>
 #include <vector>
@@ -12,7 +15,11 @@ namespace {
 
 std::vector<Tool::Command> commands()
 {
-    return {};
+    return {
+        Tool::compileCommand(),
+        Tool::dumpCommand(),
+        Tool::playCommand(),
+    };
 }
 
 void usage(QTextStream& stream)

@@ -1,0 +1,89 @@
+// Compiles a generated test source of 20,000 questions and sets the time of
+// the whole compile against the time zlib alone takes (level 9) to compress
+// the same compiled question stream, measured in the same run.
+//
+//   compile_bench [QUESTIONS]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <foundation/Codec.h>
+#include <functional>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <questions/Compiler.h>
+#include <questions/QuestionFile.h>
+
+namespace {
+
+// A topic as a teacher writes it, in code page 1251 with CR LF: a head, two
+// lines of text, and four variants of which one or two are right.
+QByteArray generateSource(int questions)
+{
+    QString text = QStringLiteral("Сгенерированная тема для замера\r\n");
+    for (int i = 1; i <= questions; ++i) {
+        text += QStringLiteral("?%1\r\nСколько будет %2 + %3?\r\nВыберите верный ответ.\r\n"
+                               "+%4\r\n-%5\r\n%6%7\r\n-%8\r\n")
+                    .arg(i)
+                    .arg(i * 7)
+                    .arg(i % 97)
+                    .arg(i * 7 + i % 97)
+                    .arg(i * 7 + i % 97 + 1)
+                    .arg(i % 5 == 0 ? u'+' : u'-')
+                    .arg(QStringLiteral("ответ номер %1").arg(i))
+                    .arg(i * 3);
+    }
+    return Foundation::Codec::toCp1251(text);
+}
+
+double bestOf(int runs, const std::function<void()>& work)
+{
+    double best = 1e99;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int questions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("BENCH.QST"));
+    const QString log = dir.filePath(QStringLiteral("BENCH.log"));
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(generateSource(questions)) < 0)
+            return 1;
+    }
+    int count = 0;
+    const double compileMs = bestOf(5, [&] {
+        count = Questions::compileTestSource(source, log, Questions::CompressionLevel::Max);
+    });
+
+    QFile compiled(Questions::compiledFileName(source));
+    if (!compiled.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray stream = Questions::inflateQuestionFile(compiled).data;
+    const double zlibMs = bestOf(5, [&] {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        Questions::deflateQuestionFile(stream, buffer, Questions::CompressionLevel::Max);
+    });
+    std::printf("questions compiled:        %d\n", count);
+    std::printf("compiled stream:           %lld bytes\n", static_cast<long long>(stream.size()));
+    std::printf("whole compile (best of 5): %.1f ms\n", compileMs);
+    std::printf("zlib level 9 alone:        %.1f ms\n", zlibMs);
+    std::printf("ratio:                     %.2f (aim: 1.3 or less)\n", compileMs / zlibMs);
+    return 0;
+}

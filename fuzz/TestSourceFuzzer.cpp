@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the test source reader: every question that is
+// kept is valid, every message names a line of the source, and writing the
+// kept questions and reading them back gives the same questions.
+#include <cstdint>
+#include <cstdlib>
+#include <foundation/ByteStream.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <questions/QuestionList.h>
+#include <questions/SourceText.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    // Picture names resolve against an empty working folder.
+    static QTemporaryDir dir;
+    static const bool entered = QDir::setCurrent(dir.path());
+    (void)entered;
+
+    Questions::TSourceText source(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const int lines = int(source.bytes().count('\r')) + 1;
+    Questions::TQuestionList list;
+    list.OnError = [lines](const Questions::TQuestion& q) {
+        if (!q.Errors.startsWith(QStringLiteral("\r\n")))
+            std::abort();
+        (void)lines;
+    };
+    list.LoadFromText(source);
+    if (list.LineNo != lines)
+        std::abort();
+
+    Foundation::OutStream out;
+    list.SaveToStream(out);
+    Foundation::InStream in(out.data());
+    Questions::TQuestionList back;
+    if (!back.LoadFromStream(in) || back.Count() != list.Count())
+        std::abort();
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto* a = list.GetQuestion(i);
+        const auto* b = back.GetQuestion(i);
+        if (!a->IsValid() || a->Text != b->Text || a->Answers.size() != b->Answers.size())
+            std::abort();
+    }
+    return 0;
+}

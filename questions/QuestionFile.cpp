@@ -1,0 +1,157 @@
+#include "QuestionFile.h"
+
+#include "QuestionList.h"
+
+#include <foundation/ByteStream.h>
+#include <foundation/Error.h>
+#include <zlib.h>
+
+#include <QFile>
+
+namespace Questions {
+namespace {
+
+constexpr qsizetype Piece = 32768;
+constexpr qint64 InputChunk = 65536;
+
+QString zlibError(const z_stream& z, int code)
+{
+    return QStringLiteral("zlib error %1: %2")
+        .arg(code)
+        .arg(QString::fromLatin1(z.msg ? z.msg : zError(code)));
+}
+
+} // namespace
+
+int zlibLevel(CompressionLevel level)
+{
+    switch (level) {
+    case CompressionLevel::None:
+        return Z_NO_COMPRESSION;
+    case CompressionLevel::Fastest:
+        return Z_BEST_SPEED;
+    case CompressionLevel::Default:
+        return Z_DEFAULT_COMPRESSION;
+    case CompressionLevel::Max:
+        break;
+    }
+    return Z_BEST_COMPRESSION;
+}
+
+InflatedQuestions inflateQuestionFile(QIODevice& device)
+{
+    InflatedQuestions result;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        result.error = QStringLiteral("zlib cannot start inflating");
+        return result;
+    }
+    QByteArray input(InputChunk, Qt::Uninitialized);
+    bool ended = false;
+    bool inputDone = false;
+    for (;;) {
+        const qsizetype base = result.data.size();
+        if (ended)
+            break;
+        if (base >= MaxInflatedSize) {
+            result.error =
+                QStringLiteral("The questions inflate past %1 bytes").arg(MaxInflatedSize);
+            break;
+        }
+        result.data.resize(base + Piece);
+        z.next_out = reinterpret_cast<Bytef*>(result.data.data() + base);
+        z.avail_out = uInt(Piece);
+        while (z.avail_out > 0 && !ended && result.error.isEmpty()) {
+            if (z.avail_in == 0) {
+                const qint64 got = inputDone ? 0 : device.read(input.data(), InputChunk);
+                if (got <= 0) {
+                    inputDone = true;
+                    result.error =
+                        got < 0 ? QStringLiteral("Reading failed: %1").arg(device.errorString())
+                                : QStringLiteral("The zlib data is cut short");
+                    break;
+                }
+                z.next_in = reinterpret_cast<Bytef*>(input.data());
+                z.avail_in = uInt(got);
+            }
+            const int code = inflate(&z, Z_NO_FLUSH);
+            if (code == Z_STREAM_END)
+                ended = true;
+            else if (code != Z_OK && code != Z_BUF_ERROR)
+                result.error = zlibError(z, code);
+        }
+        const qsizetype got = Piece - qsizetype(z.avail_out);
+        result.data.resize(base + got);
+        if (got < Piece || !result.error.isEmpty())
+            break;
+    }
+    inflateEnd(&z);
+    return result;
+}
+
+void deflateQuestionFile(const QByteArray& stream, QIODevice& device, CompressionLevel level)
+{
+    z_stream z{};
+    if (deflateInit(&z, zlibLevel(level)) != Z_OK)
+        throw Foundation::Error(QStringLiteral("zlib cannot start compressing"));
+    QByteArray output(InputChunk, Qt::Uninitialized);
+    qsizetype offset = 0;
+    int code = Z_OK;
+    try {
+        do {
+            const qsizetype chunk = qMin<qsizetype>(stream.size() - offset, 1 << 30);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData() + offset));
+            z.avail_in = uInt(chunk);
+            offset += chunk;
+            const int flush = offset == stream.size() ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(output.data());
+                z.avail_out = uInt(output.size());
+                code = deflate(&z, flush);
+                if (code == Z_STREAM_ERROR)
+                    throw Foundation::Error(zlibError(z, code));
+                const qint64 have = output.size() - qint64(z.avail_out);
+                if (have > 0 && device.write(output.constData(), have) != have)
+                    throw Foundation::Error(
+                        QStringLiteral("Writing failed: %1").arg(device.errorString()));
+            } while (z.avail_out == 0);
+        } while (code != Z_STREAM_END);
+    } catch (...) {
+        deflateEnd(&z);
+        throw;
+    }
+    deflateEnd(&z);
+}
+
+QuestionFileRead readQuestionFile(const QString& path, TQuestionList& list)
+{
+    QuestionFileRead result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    result.opened = true;
+    const int before = list.Count();
+    InflatedQuestions inflated = inflateQuestionFile(file);
+    file.close();
+    result.error = inflated.error;
+    try {
+        Foundation::InStream stream(std::move(inflated.data));
+        const bool clean = list.LoadFromStream(stream);
+        if (!clean && result.error.isEmpty())
+            result.error = QStringLiteral("A question without text or variants at offset %1")
+                               .arg(stream.position());
+    } catch (const Foundation::Error& e) {
+        if (result.error.isEmpty())
+            result.error = e.message();
+    } catch (const std::bad_alloc&) {
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("Out of memory");
+    }
+    result.added = list.Count() - before;
+    result.complete = result.error.isEmpty();
+    return result;
+}
+
+} // namespace Questions

@@ -1,0 +1,100 @@
+#include "Metafile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <emf2svg.h>
+#include <foundation/Codec.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+namespace Pictures::Metafile {
+namespace {
+
+quint32 le32(const QByteArray& data, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+QByteArray emfToSvg(const QByteArray& data)
+{
+    generatorOptions options{};
+    options.nameSpace = const_cast<char*>("svg");
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    char* out = nullptr;
+    size_t length = 0;
+    QByteArray copy = data;
+    const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
+    QByteArray svg;
+    if (ok && out)
+        svg = QByteArray(out, qsizetype(length));
+    std::free(out);
+    return svg;
+}
+
+// libwmf writes the metafile's text bytes as they are, which for a Russian
+// metafile is code page 1251; the SVG must be UTF-8.
+QByteArray wmfToSvg(const QByteArray& data)
+{
+    wmfAPI* api = nullptr;
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api)
+            wmf_api_destroy(api);
+        return {};
+    }
+    QByteArray copy = data;
+    QByteArray svg;
+    wmfD_Rect bbox{};
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(copy.data()), long(copy.size())) ==
+            wmf_E_None &&
+        wmf_scan(api, 0, &bbox) == wmf_E_None) {
+        wmf_svg_t* device = WMF_SVG_GetData(api);
+        device->out = wmf_stream_create(api, nullptr);
+        device->bbox = bbox;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        wmf_display_size(api, &width, &height, 96, 96);
+        device->width = width;
+        device->height = height;
+        const bool played = device->out && wmf_play(api, 0, &bbox) == wmf_E_None;
+        char* buffer = nullptr;
+        unsigned long length = 0;
+        if (device->out)
+            wmf_stream_destroy(api, device->out, &buffer, &length);
+        if (played && buffer && width > 0 && height > 0)
+            svg = Foundation::Codec::fromCp1251(QByteArray(buffer, qsizetype(length))).toUtf8();
+        // The memory stream's buffer comes from libwmf's own allocator.
+        if (buffer)
+            wmf_free(api, buffer);
+        wmf_mem_close(api);
+    }
+    wmf_api_destroy(api);
+    return svg;
+}
+
+} // namespace
+
+bool isEnhanced(const QByteArray& data)
+{
+    return data.size() >= 88 && le32(data, 0) == 1 && le32(data, 40) == 0x464D4520;
+}
+
+bool isPlaceable(const QByteArray& data)
+{
+    return data.size() >= 22 + 18 && le32(data, 0) == 0x9AC6CDD7;
+}
+
+QByteArray toSvg(const QByteArray& data)
+{
+    if (isEnhanced(data))
+        return emfToSvg(data);
+    if (isPlaceable(data))
+        return wmfToSvg(data);
+    return {};
+}
+
+} // namespace Pictures::Metafile
