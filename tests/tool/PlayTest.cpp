@@ -1,0 +1,180 @@
+#include "TestUtil.h"
+
+#include <foundation/Codec.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using TestUtil::readAll;
+using TestUtil::u8;
+using TestUtil::writeAll;
+
+namespace {
+
+// A station folder with one topic of three questions, each with the right
+// variant first, and a configuration that keeps the order fixed.
+class Play : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeAll(path("MATH.QST"),
+                 Foundation::Codec::toCp1251(u8("?1\r\nДва плюс два?\r\n+4\r\n-5\r\n-3\r\n"
+                                                "?2\r\nТри плюс три?\r\n+6\r\n-7\r\n"
+                                                "?3\r\nПять минус один?\r\n+4\r\n-1\r\n")));
+        writeAll(path("WHOISWHO.INI"),
+                 Foundation::Codec::toCp1251(u8("[Files]\r\nMATH.QST=Арифметика\r\n")));
+        config("");
+    }
+
+    void config(const char* extra)
+    {
+        writeAll(path("Kvilant2.ini"), "[Options]\r\nMixQst=0\r\nMixAns=0\r\nUsePath=" +
+                                           QFile::encodeName(m_dir.path()) + "/\r\n" + extra);
+    }
+
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QProcess* start(const QString& answers, const QString& pupil = u8("Иванов Пётр"))
+    {
+        auto* p = new QProcess;
+        m_processes.emplace_back(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KVILANT_COMPUTER_NAME"), QStringLiteral("PC12"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(KV2TOOL),
+                 {QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"), pupil,
+                  QStringLiteral("--topics"), QStringLiteral("math.qst"), QStringLiteral("--seed"),
+                  QStringLiteral("1"), QStringLiteral("--answers"), answers});
+        return p;
+    }
+
+    struct Run
+    {
+        int status;
+        QString out;
+    };
+    Run play(const QString& answers)
+    {
+        QProcess* p = start(answers);
+        p->waitForFinished(60000);
+        return {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput())};
+    }
+
+    QStringList statLines() const
+    {
+        return Foundation::Codec::fromCp1251(readAll(path("STAT_KV2.TXT")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(Play, ReviewedWorkPrintsEveryCheckedAnswerAndTheSummary)
+{
+    const Run run = play(QStringLiteral("R;2;1+2"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith(u8("\n\nВопрос № 1\nДва плюс два? \n\nВарианты ответов:\n"
+                                      "[+] [V] 4\n[-] [ ] 5\n[-] [ ] 3\n\nПолучено баллов: 1\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u8("[+] [ ] 6\n[-] [X] 7\n\nПолучено баллов: 0\n")));
+    EXPECT_TRUE(run.out.contains(u8("[+] [V] 4\n[-] [X] 1\n\nПолучено баллов: 0")));
+    EXPECT_TRUE(
+        run.out.contains(u8("Иванов Пётр!\n\nВы прошли  Тренажёр по теме:\n    Арифметика")));
+    EXPECT_FALSE(run.out.contains(u8("\r")));
+    const QStringList lines = statLines();
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList fields = lines[1].split(u'|');
+    EXPECT_EQ(fields[1], u8("Т    "));
+    EXPECT_EQ(fields[3], QStringLiteral("  3"));
+    EXPECT_EQ(fields[12].trimmed(), QStringLiteral("PC12"));
+    EXPECT_EQ(fields[14], u8("Арифметика"));
+    // The source was compiled beside itself with its log.
+    EXPECT_TRUE(QFile::exists(path("MATH.qsz")));
+    EXPECT_TRUE(QFile::exists(path("MATH.log")));
+}
+
+TEST_F(Play, EscDuringAReviewCountsThatQuestion)
+{
+    const Run run = play(QStringLiteral("R;R;ESC"));
+    EXPECT_EQ(run.status, 0);
+    const QStringList fields = statLines().value(1).split(u'|');
+    ASSERT_EQ(fields.size(), 15);
+    EXPECT_EQ(fields[1], u8("Т!   "));
+    EXPECT_EQ(fields[3], QStringLiteral("  2"));
+    EXPECT_EQ(fields[6], QStringLiteral("5 "));
+}
+
+TEST_F(Play, EscInPlaceOfAnAnswerAndScriptsThatRunOut)
+{
+    config("ShowRightAnswers=0\r\n");
+    EXPECT_EQ(play(QStringLiteral("R;ESC")).status, 0);
+    EXPECT_EQ(statLines().value(1).split(u'|').value(3), QStringLiteral("  1"));
+    // Items that run out answer with nothing; extra ones are ignored.
+    const Run shortScript = play(QStringLiteral("R"));
+    EXPECT_EQ(shortScript.out.count(u8("Получено баллов: 0\n")), 2);
+    EXPECT_EQ(play(QStringLiteral("R;R;R;R;R")).status, 0);
+    const QStringList lines = statLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3].split(u'|').value(3), QStringLiteral("  3"));
+    EXPECT_TRUE(lines[3].split(u'|').value(2).startsWith(QStringLiteral("  3")));
+}
+
+TEST_F(Play, UnwritableStatisticsFolderFailsAfterRetrying)
+{
+    writeAll(path("Kvilant2.ini"), "[Options]\r\nUsePath=/nonexistent/folder/\r\n");
+    QProcess* p = start(QStringLiteral("R;R;R"));
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitCode(), 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(p->readAllStandardError()).contains(QStringLiteral("STAT_KV2.TXT")));
+}
+
+TEST_F(Play, BadArgumentsAreRefused)
+{
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("play"), m_dir.path()},
+          QStringList{QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"),
+                      QStringLiteral("A"), QStringLiteral("--topics"), QStringLiteral("NONE.QST")},
+          QStringList{QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"),
+                      QStringLiteral("A"), QStringLiteral("--topics"), QStringLiteral("MATH.QST"),
+                      QStringLiteral("--answers"), QStringLiteral("1+x")}}) {
+        QProcess p;
+        p.start(QStringLiteral(KV2TOOL), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1) << args.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("STAT_KV2.TXT")));
+}
+
+TEST_F(Play, StationsAppendingAtOnceLoseAndInterleaveNothing)
+{
+    constexpr int Stations = 8;
+    // Compile once first so the stations only read the compiled file.
+    ASSERT_EQ(play(QStringLiteral("R;R;R")).status, 0);
+    for (int i = 0; i < Stations; ++i)
+        start(QStringLiteral("R;W;R"), QStringLiteral("Pupil Number%1").arg(i));
+    for (auto& p : m_processes) {
+        if (p->state() != QProcess::NotRunning)
+            ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    const QStringList lines = statLines();
+    ASSERT_EQ(lines.size(), 1 + 1 + Stations);
+    std::set<QString> pupils;
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u'|');
+        ASSERT_EQ(fields.size(), 15) << lines[i].toStdString();
+        EXPECT_EQ(fields[14], u8("Арифметика"));
+        pupils.insert(fields[0].trimmed());
+    }
+    EXPECT_EQ(pupils.size(), size_t(Stations));
+}
+
+} // namespace
