@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the test source reader: every question that is
 // kept is valid, every question's messages start with a line break, the line
-// counter ends on the source's last line, and writing the
-// kept questions and reading them back gives the same questions.
+// counter ends on the source's last line, and writing the kept questions and
+// reading them back gives the same questions.
 #include <cstdint>
 #include <cstdlib>
 #include <foundation/ByteStream.h>
