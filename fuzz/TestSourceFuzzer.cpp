@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the test source reader: every question that is
-// kept is valid, every message names a line of the source, and writing the
-// kept questions and reading them back gives the same questions.
+// kept is valid, every question's messages start with a line break, the line
+// counter ends on the source's last line, and writing the kept questions and
+// reading them back gives the same questions.
 #include <cstdint>
 #include <cstdlib>
 #include <foundation/ByteStream.h>
@@ -20,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Questions::TSourceText source(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const int lines = int(source.bytes().count('\r')) + 1;
     Questions::TQuestionList list;
-    list.OnError = [lines](const Questions::TQuestion& q) {
+    list.OnError = [](const Questions::TQuestion& q) {
         if (!q.Errors.startsWith(QStringLiteral("\r\n")))
             std::abort();
-        (void)lines;
     };
     list.LoadFromText(source);
     if (list.LineNo != lines)

@@ -52,7 +52,12 @@ QString compiledFileName(const QString& sourcePath)
     const QFileInfo info(sourcePath);
     const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
     const QString folder = sourcePath.left(sourcePath.size() - info.fileName().size());
-    return folder + base + QStringLiteral(".qsz");
+    // An existing compressed file whose name differs only in letter case is
+    // the one to overwrite: the station opens the topic's ".QSZ" without
+    // regard to case and must find what was just compiled.
+    const QString found = Foundation::Identity::findFileNoCase(
+        folder.isEmpty() ? QStringLiteral(".") : folder, base + QStringLiteral(".qsz"));
+    return folder + QFileInfo(found).fileName();
 }
 
 int compileTestSource(const QString& sourcePath, const QString& logPath, CompressionLevel level)

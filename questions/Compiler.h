@@ -7,7 +7,8 @@
 namespace Questions {
 
 // The compressed question file a test source compiles into: the source's
-// name with its extension replaced by ".qsz".
+// name with its extension replaced by ".qsz", or the file already in the
+// folder under that name in other letter case.
 QString compiledFileName(const QString& sourcePath);
 
 // Compiles the test source SOURCE_PATH into its compressed question file at

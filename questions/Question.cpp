@@ -10,6 +10,8 @@
 #include <foundation/Identity.h>
 #include <foundation/Lang.h>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include <QDir>
 #include <QFile>
@@ -27,24 +29,27 @@ constexpr qint64 MaxPictureFile = 256 * 1024 * 1024;
 
 // Text cleaning: CR is dropped, LF becomes one space, every other byte below
 // 32 is dropped, everything else passes.
-void appendCleaned(QByteArray& text, char c)
+void appendCleaned(std::string& text, char c)
 {
     if (c == '\n')
-        text.append(' ');
+        text.push_back(' ');
     else if (uchar(c) >= 32)
-        text.append(c);
+        text.push_back(c);
 }
 
 // Leading and trailing blanks and control characters removed.
-QByteArray trimmed(const QByteArray& text)
+std::string_view trimmed(std::string_view text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && uchar(text.at(begin)) <= 32)
-        ++begin;
-    while (end > begin && uchar(text.at(end - 1)) <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    while (!text.empty() && uchar(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && uchar(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+QString decoded(std::string_view text)
+{
+    return fromCp1251(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
 }
 
 bool isMarker(char c, const char* markers)
@@ -131,13 +136,13 @@ void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
 
     // The text: the character before the current one is appended, so the
     // first character of the line after the head is text even if a marker.
-    QByteArray text;
+    std::string text;
     do {
         source.next(lineNo);
         appendCleaned(text, source.previous());
     } while (!(C() == 0 || (isMarker(C(), "+-?@") && source.atLineStart())));
-    Text = fromCp1251(text);
-    if (trimmed(text).isEmpty())
+    Text = decoded(text);
+    if (trimmed(text).empty())
         addMessage(Errors, Msg::rsWrongQstText, lineNo - 1);
     if (C() == 0 || C() == '?') {
         addMessage(Errors, Msg::rsAnsNotFound, lineNo);
@@ -147,10 +152,10 @@ void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
     }
 
     if (C() == '@') {
-        QByteArray name;
+        std::string name;
         for (source.next(lineNo); C() != '\r' && C() != 0; source.next(lineNo))
             appendCleaned(name, C());
-        Picture = loadSourcePicture(fromCp1251(trimmed(name)));
+        Picture = loadSourcePicture(decoded(trimmed(name)));
         source.next(lineNo);
         do
             source.next(lineNo);
@@ -161,15 +166,15 @@ void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
         const bool right = C() == '+';
         if (right)
             ++rightAnswers;
-        QByteArray answer;
+        std::string answer;
         for (source.next(lineNo); !(C() == 0 || (isMarker(C(), "+-?") && source.atLineStart()));
              source.next(lineNo)) {
             appendCleaned(answer, C());
         }
-        answer = trimmed(answer);
-        if (answer.isEmpty())
+        const std::string_view variant = trimmed(answer);
+        if (variant.empty())
             addMessage(Errors, Msg::rsWrongAnsText, lineNo - 1);
-        Answers.append({fromCp1251(answer), right ? -1 : 0});
+        Answers.append({decoded(variant), right ? -1 : 0});
     } while (!(C() == 0 || C() == '?'));
     if (C() == '?')
         source.stepBack();

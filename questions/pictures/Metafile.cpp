@@ -19,7 +19,7 @@ quint32 le32(const QByteArray& data, qsizetype at)
 QByteArray emfToSvg(const QByteArray& data)
 {
     generatorOptions options{};
-    options.nameSpace = const_cast<char*>("svg");
+    options.nameSpace = nullptr;
     options.svgDelimiter = true;
     options.emfplus = true;
     char* out = nullptr;

@@ -188,6 +188,16 @@ TEST_F(Compiler, FilesThatCannotBeOpenedOrCreatedRaiseErrors)
                  Foundation::Error);
 }
 
+TEST_F(Compiler, OverwritesTheCompressedFileWhateverItsLetterCase)
+{
+    TestUtil::writeAll(path("TOPIC.QSZ"), "old");
+    compile("TOPIC.QST", cp1251(Good), 2);
+    EXPECT_FALSE(QFileInfo::exists(path("TOPIC.qsz")));
+    TQuestionList list;
+    EXPECT_TRUE(readQuestionFile(path("TOPIC.QSZ"), list).complete);
+    EXPECT_EQ(list.Count(), 2);
+}
+
 TEST(CompiledFileName, ReplacesTheLastExtension)
 {
     EXPECT_EQ(compiledFileName(QStringLiteral("/t/Topic.QST")), QStringLiteral("/t/Topic.qsz"));
