@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <questions/Compiler.h>
-#include <questions/pictures/Pictures.h>
 
 namespace Tool {
 namespace {
@@ -63,7 +62,6 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
                   ? source + QStringLiteral(".log")
                   : source.left(source.size() - info.suffix().size()) + QStringLiteral("log");
     }
-    Pictures::registerPictureClasses();
     try {
         Questions::compileTestSource(source, log, level);
     } catch (const Foundation::Error& e) {

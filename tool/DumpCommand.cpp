@@ -6,7 +6,6 @@
 #include <QTextStream>
 #include <questions/QuestionFile.h>
 #include <questions/QuestionList.h>
-#include <questions/pictures/Pictures.h>
 
 namespace Tool {
 namespace {
@@ -47,7 +46,6 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "usage: kv2tool dump " << dumpCommand().usage << '\n';
         return 2;
     }
-    Pictures::registerPictureClasses();
     Questions::TQuestionList list;
     const Questions::QuestionFileRead read = Questions::readQuestionFile(args.front(), list);
     for (int i = 0; i < list.Count(); ++i)

@@ -5,6 +5,8 @@
 #include "DumpCommand.h"
 #include "PlayCommand.h"
 
+#include <questions/pictures/Pictures.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -34,6 +36,7 @@ void usage(QTextStream& stream)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Pictures::registerPictureClasses();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
