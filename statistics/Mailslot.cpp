@@ -1,0 +1,36 @@
+#include "Mailslot.h"
+
+#include "Transport.h"
+
+#include <QVariant>
+
+namespace Statistics {
+
+Mailslot::Mailslot(const QString& name, int receiveBuffer)
+{
+    if (!m_socket.bind(Transport::bindAddress(), Transport::portFor(name),
+                       QAbstractSocket::DontShareAddress))
+        return;
+    if (receiveBuffer > 0)
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                 QVariant(receiveBuffer));
+}
+
+std::optional<qint64> Mailslot::nextSize()
+{
+    if (!isOpen() || !m_socket.hasPendingDatagrams())
+        return std::nullopt;
+    const qint64 size = m_socket.pendingDatagramSize();
+    return size < 0 ? std::nullopt : std::optional<qint64>(size);
+}
+
+Mailslot::Received Mailslot::read(qint64 size)
+{
+    Received out;
+    out.data.resize(size);
+    const qint64 got = m_socket.readDatagram(out.data.data(), size, &out.from);
+    out.data.resize(got < 0 ? 0 : got);
+    return out;
+}
+
+} // namespace Statistics
