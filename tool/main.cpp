@@ -1,18 +1,25 @@
 // kv2tool: the command-line companion for teachers and admins. Each command
 // lives in its own file; this one only dispatches.
 #include "Commands.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
+#include "FindServersCommand.h"
+#include "MessageCommand.h"
+#include "ServeCommand.h"
 
 #include <cstdio>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 
 std::vector<Tool::Command> commands()
 {
-    return {};
+    return {
+        Tool::serveCommand(),
+        Tool::findServersCommand(),
+        Tool::messageCommand(),
+    };
 }
 
 void usage(QTextStream& stream)
