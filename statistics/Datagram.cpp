@@ -14,7 +14,9 @@ using Foundation::Result;
 
 std::uint32_t NewDatagramId()
 {
-    static std::mt19937 engine{std::random_device{}()};
+    // One generator per thread: senders on several threads (the benchmark's)
+    // must not share one unguarded state, which repeats ids.
+    thread_local std::mt19937 engine{std::random_device{}()};
     std::uniform_int_distribution<std::uint32_t> draw(0, 2147483646u);
     return draw(engine) ^ Foundation::Identity::tickCount();
 }

@@ -4,9 +4,11 @@
 #include "Messages.h"
 #include "SlotPath.h"
 
+#include <chrono>
 #include <foundation/Codec.h>
 #include <foundation/DateTime.h>
 #include <foundation/Identity.h>
+#include <thread>
 
 namespace Statistics {
 namespace {
@@ -43,12 +45,15 @@ TSession* TScorehaller::FindSession(std::uint32_t id) const
 std::uint32_t TScorehaller::NewSessionId() const
 {
     const QByteArray text = sessionIdText();
-    // Within one millisecond the same id comes out; the loop waits for the
-    // tick count to move on.
+    // Within one millisecond the same id comes out, so a refused id waits
+    // for the tick count to move on, without spinning the processor.
     for (;;) {
-        const std::uint32_t id = CrcUpdate(Foundation::Identity::tickCount(), text);
+        const std::uint32_t tick = Foundation::Identity::tickCount();
+        const std::uint32_t id = CrcUpdate(tick, text);
         if (id != 0 && !FindSession(id))
             return id;
+        while (Foundation::Identity::tickCount() == tick)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 
