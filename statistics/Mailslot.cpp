@@ -24,12 +24,14 @@ std::optional<qint64> Mailslot::nextSize()
     return size < 0 ? std::nullopt : std::optional<qint64>(size);
 }
 
-Mailslot::Received Mailslot::read(qint64 size)
+std::optional<Mailslot::Received> Mailslot::read(qint64 size)
 {
     Received out;
     out.data.resize(size);
     const qint64 got = m_socket.readDatagram(out.data.data(), size, &out.from);
-    out.data.resize(got < 0 ? 0 : got);
+    if (got < 0)
+        return std::nullopt;
+    out.data.resize(got);
     return out;
 }
 

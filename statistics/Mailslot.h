@@ -28,8 +28,9 @@ public:
         QByteArray data;
         QHostAddress from;
     };
-    // Takes the first waiting datagram out of the mailslot.
-    Received read(qint64 size);
+    // Takes the first waiting datagram out of the mailslot; nullopt when the
+    // read fails.
+    std::optional<Received> read(qint64 size);
 
 private:
     QUdpSocket m_socket;

@@ -56,7 +56,8 @@ public:
     // is sent. It must not destroy the endpoint.
     std::function<void(TStatistics&, TStatMessage&)> OnReceive;
 
-    // The program's notices; nothing is shown while none is set.
+    // The program's notices; nothing is shown while none is set. The display
+    // must not destroy the endpoint while it shows something.
     void setDisplay(NoticeDisplay* display) { m_display = display; }
     // Shows a text notice unless MaxOpenNotices are already open; false when
     // it was dropped.
