@@ -276,6 +276,34 @@ TEST_F(Endpoints, RepliesGoWhereTheRequestCameFrom)
     EXPECT_FALSE(bystander.hasPendingDatagrams());
 }
 
+TEST_F(Endpoints, AStationNamedByNoHostsEntryIsReachedWhereItWasLastHeard)
+{
+    // STATION7 is in no KVILANT_HOSTS entry and no name service is asked:
+    // the server's later message to the session's address goes to where the
+    // station's datagrams came from.
+    station.reset();
+    const quint16 stationPort = Transport::portFor(QStringLiteral("kv2stat\\clnt"));
+    QUdpSocket remote;
+    ASSERT_TRUE(remote.bind(QHostAddress(QStringLiteral("127.0.0.4")), stationPort));
+    auto hello = init(QStringLiteral("remote"));
+    hello->Sender = QStringLiteral("\\\\STATION7\\mailslot\\kv2stat\\clnt");
+    remote.writeDatagram(makeDatagram(*hello, 77), QHostAddress(QHostAddress::LocalHost),
+                         Transport::portFor(QStringLiteral("kv2stat\\srvr")));
+    ASSERT_TRUE(waitUntil([&] { return server->Sessions().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return remote.hasPendingDatagrams(); }));
+    remote.readDatagram(nullptr, 0);
+
+    auto text = std::make_unique<TSMTextMessage>();
+    text->MessageText = QStringLiteral("hello");
+    server->Send(server->Sessions().front()->Address, std::move(text));
+    ASSERT_TRUE(waitUntil([&] { return remote.hasPendingDatagrams(); }));
+    QByteArray datagram(remote.pendingDatagramSize(), '\0');
+    remote.readDatagram(datagram.data(), datagram.size());
+    ASSERT_TRUE(Datagram::readHeader(datagram).ok());
+    Foundation::InStream record(Datagram::inflate(Datagram::body(datagram)).value());
+    EXPECT_EQ(readMessage(record)->ClassName(), QStringLiteral("TSMTextMessage"));
+}
+
 TEST_F(Endpoints, TextMessagesShowNoticesAndAFloodStopsAtEight)
 {
     const int sent = 10;
