@@ -52,7 +52,12 @@ void Outbox::send(const QString& target, TStatMessage& message, std::uint32_t se
     if (datagram.size() > Datagram::MaxSize)
         return;
     write(target, datagram, via);
-    write(QStringLiteral("\\\\.") + StripHost(target), datagram, {});
+    // An answer already went to the very address its request came from,
+    // which reaches a requester on this computer too. Its copy to this
+    // computer's mailslot would only hand a station here an answer meant
+    // for a station elsewhere (and with it that station's session id).
+    if (via.isNull())
+        write(QStringLiteral("\\\\.") + StripHost(target), datagram, {});
 }
 
 void Outbox::learn(const QString& computer, const QHostAddress& address)

@@ -27,6 +27,7 @@ public:
 
     // VIA, when not null, is where TARGET's computer is reached instead of
     // resolving its name: the address a request being answered came from.
+    // Such an answer gets no copy to this computer.
     void send(const QString& target, TStatMessage& message, std::uint32_t sessionId,
               const QHostAddress& via = {});
 

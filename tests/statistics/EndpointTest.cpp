@@ -235,7 +235,7 @@ TEST_F(Endpoints, DiscoveryFindsTheServerAndStartsAfresh)
     station->FindServers();
     EXPECT_TRUE(station->Servers().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !station->Servers().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return station->counters().repeats == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return station->counters().executed == 2; }));
     EXPECT_EQ(station->Servers(), QStringList{ServerReply});
 }
 
@@ -274,6 +274,32 @@ TEST_F(Endpoints, RepliesGoWhereTheRequestCameFrom)
     EXPECT_EQ(message->ClassName(), QStringLiteral("TSMSetSessionID"));
     EXPECT_EQ(message->Sender, ServerReply);
     EXPECT_FALSE(bystander.hasPendingDatagrams());
+}
+
+TEST(LocalStation, DoesNotTakeOverAnswersMeantForAnotherComputer)
+{
+    // The station here binds 127.0.0.1 only; a station elsewhere (127.0.0.3)
+    // announces a work. The answer with its session id must reach only that
+    // station, not the one on the server's computer.
+    Loopback::useOwnPorts();
+    qputenv("KVILANT_BIND_ADDRESS", "127.0.0.1");
+    registerStatisticsClasses();
+    TScorehaller server;
+    TStatClient station;
+    QUdpSocket elsewhere;
+    ASSERT_TRUE(elsewhere.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    auto hello = init(QStringLiteral("elsewhere"));
+    hello->Sender = QStringLiteral("\\\\STATION7\\mailslot\\kv2stat\\clnt");
+    elsewhere.writeDatagram(makeDatagram(*hello, 88), QHostAddress(QHostAddress::LocalHost),
+                            Transport::portFor(QStringLiteral("kv2stat\\srvr")));
+    ASSERT_TRUE(waitUntil([&] { return server.Sessions().size() == 1; }));
+    // Datagrams arrive in order: once this one is executed, a copy of the
+    // answer would have been too.
+    server.Send(stationPath(), std::make_unique<TSMAddServerName>());
+    ASSERT_TRUE(waitUntil([&] { return station.counters().executed >= 1; }));
+    EXPECT_EQ(station.counters().executed, 1u);
+    EXPECT_EQ(station.SessionId(), 0u);
+    qunsetenv("KVILANT_BIND_ADDRESS");
 }
 
 TEST_F(Endpoints, AStationNamedByNoHostsEntryIsReachedWhereItWasLastHeard)
