@@ -3,13 +3,11 @@
 // mutated bodies reach the decompressor and the record reader. Every input
 // must be refused cleanly or give a message that writes and reads back to
 // the same record.
-#include <statistics/Datagram.h>
-#include <statistics/Messages.h>
-
-#include <foundation/Error.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <foundation/Error.h>
+#include <statistics/Datagram.h>
+#include <statistics/Messages.h>
 
 namespace {
 
