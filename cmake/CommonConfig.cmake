@@ -18,3 +18,8 @@ if(KV2_SANITIZE)
 endif()
 
 option(KV2_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(KV2_FUZZ)
+  # Coverage for the libraries too, so the fuzzers see inside what they call.
+  target_compile_options(kv2_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(kv2_common INTERFACE -fsanitize=address,undefined)
+endif()

@@ -3,7 +3,10 @@
 #include "Commands.h"
 #include "CompileCommand.h"
 #include "DumpCommand.h"
+#include "FindServersCommand.h"
+#include "MessageCommand.h"
 #include "PlayCommand.h"
+#include "ServeCommand.h"
 
 #include <questions/pictures/Pictures.h>
 
@@ -21,6 +24,9 @@ std::vector<Tool::Command> commands()
         Tool::compileCommand(),
         Tool::dumpCommand(),
         Tool::playCommand(),
+        Tool::serveCommand(),
+        Tool::findServersCommand(),
+        Tool::messageCommand(),
     };
 }
 

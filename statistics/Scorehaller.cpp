@@ -1,0 +1,76 @@
+#include "Scorehaller.h"
+
+#include "Crc.h"
+#include "Messages.h"
+#include "SlotPath.h"
+
+#include <chrono>
+#include <foundation/Codec.h>
+#include <foundation/DateTime.h>
+#include <foundation/Identity.h>
+#include <thread>
+
+namespace Statistics {
+namespace {
+
+// The computer name, followed by the user name when that name and its
+// terminating zero fit into the rest of a 16-byte buffer.
+QByteArray sessionIdText()
+{
+    constexpr qsizetype Buffer = 16;
+    QByteArray text = Foundation::Codec::toCp1251(Foundation::Identity::computerName()).left(15);
+    const QByteArray user = Foundation::Codec::toCp1251(Foundation::Identity::userName());
+    if (user.size() + 1 <= Buffer - text.size())
+        text += user;
+    return text;
+}
+
+} // namespace
+
+TScorehaller::TScorehaller()
+    : TStatistics(MakeSlotPath(QStringLiteral("."), ServerSubName), ReceiveBuffer)
+{}
+
+TSession* TScorehaller::FindSession(std::uint32_t id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (const auto& session : m_sessions) {
+        if (session->Id == id)
+            return session.get();
+    }
+    return nullptr;
+}
+
+std::uint32_t TScorehaller::NewSessionId() const
+{
+    const QByteArray text = sessionIdText();
+    // Within one millisecond the same id comes out, so a refused id waits
+    // for the tick count to move on, without spinning the processor.
+    for (;;) {
+        const std::uint32_t tick = Foundation::Identity::tickCount();
+        const std::uint32_t id = CrcUpdate(tick, text);
+        if (id != 0 && !FindSession(id))
+            return id;
+        while (Foundation::Identity::tickCount() == tick)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+TSession& TScorehaller::OpenSession(const TSMSessionInit& init)
+{
+    auto session = std::make_unique<TSession>();
+    session->Id = NewSessionId();
+    session->PupilName = init.PupilName;
+    session->Mode = init.Mode;
+    session->ComputerName = init.ComputerName;
+    session->UserName = init.UserName;
+    session->Topics = init.Topics;
+    session->Address = init.Sender;
+    session->StartTime = Foundation::DateTime::now();
+    session->LastTime = session->StartTime;
+    m_sessions.push_back(std::move(session));
+    return *m_sessions.back();
+}
+
+} // namespace Statistics

@@ -1,0 +1,16 @@
+#include "StatClient.h"
+
+#include "Messages.h"
+#include "SlotPath.h"
+
+namespace Statistics {
+
+TStatClient::TStatClient() : TStatistics(MakeSlotPath(QStringLiteral("."), ClientSubName)) {}
+
+void TStatClient::FindServers()
+{
+    m_servers.clear();
+    Send(MakeSlotPath(QStringLiteral("*"), ServerSubName), std::make_unique<TSMIdentify>());
+}
+
+} // namespace Statistics

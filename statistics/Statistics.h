@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Mailslot.h"
+#include "NoticeDisplay.h"
+#include "Outbox.h"
+#include "StatMessage.h"
+
+#include <array>
+#include <foundation/ByteStream.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QTimer>
+
+namespace Statistics {
+
+// One end of the statistics conversation: it owns the mailslot of its own
+// path, sends messages, drains its mailslot every 100 ms on the thread it
+// was made on and executes what arrives. The server and the station endpoint
+// derive from it.
+class TStatistics : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PollInterval = 100;
+    static constexpr int RecentCount = 4096;
+    // More text notices than this open at once, one nested in the other, and
+    // a further text message is dropped.
+    static constexpr int MaxOpenNotices = 8;
+
+    ~TStatistics() override;
+
+    // The endpoint's own path, "\\.\mailslot\kv2stat\" + its sub-name.
+    const QString& GetAddress() const { return m_address; }
+    // False when another endpoint of this kind on this computer had the
+    // mailslot first: this one still sends but never receives.
+    bool canReceive() const { return m_slot.isOpen(); }
+
+    // Stamps the message with SessionId and the reply address and sends it to
+    // TARGET and to the same mailslot name on this computer. Reports nothing:
+    // a datagram that cannot be delivered is lost.
+    void Send(const QString& target, std::unique_ptr<TStatMessage> message);
+
+    // Drains the mailslot: every waiting datagram is checked, executed, shown
+    // to OnReceive and answered. Runs from the timer, possibly nested inside
+    // a modal box that an earlier message opened.
+    void Poll();
+
+    std::uint32_t SessionId() const { return m_sessionId; }
+    void setSessionId(std::uint32_t id) { m_sessionId = id; }
+
+    // Called with every executed message, after Execute and before the reply
+    // is sent. It must not destroy the endpoint.
+    std::function<void(TStatistics&, TStatMessage&)> OnReceive;
+
+    // The program's notices; nothing is shown while none is set. The display
+    // must not destroy the endpoint while it shows something.
+    void setDisplay(NoticeDisplay* display) { m_display = display; }
+    // Shows a text notice unless MaxOpenNotices are already open; false when
+    // it was dropped.
+    bool showNotice(const QString& caption, const QString& text);
+    // Shows a plain message box, under the same limit.
+    bool showMessage(const QString& text);
+
+    // The ring of the last 4096 accepted datagram ids (all 0 at first).
+    bool IsRecent(std::uint32_t id) const;
+    void AddRecent(std::uint32_t id);
+
+    // Reads the class name and makes the message it names from the rest of
+    // the record; only statistics messages are made.
+    virtual std::unique_ptr<TStatMessage> LoadMessage(Foundation::InStream& stream);
+
+    // What happened to the datagrams taken from the mailslot so far.
+    struct Counters
+    {
+        quint64 executed = 0;
+        quint64 repeats = 0;
+        quint64 rejected = 0;
+    };
+    const Counters& counters() const { return m_counters; }
+
+protected:
+    // ADDRESS is the endpoint's own path; RECEIVE_BUFFER as for Mailslot.
+    explicit TStatistics(QString address, int receiveBuffer = 0);
+
+private:
+    void accept(const Mailslot::Received& datagram);
+    bool openNotice(const std::function<void(NoticeDisplay&)>& show);
+
+    // The request being executed, so that what is sent back to its Sender
+    // goes to the address it came from, whatever computer Sender names.
+    struct Route
+    {
+        QString sender;
+        QHostAddress from;
+    };
+
+    QString m_address;
+    Mailslot m_slot;
+    Outbox m_outbox;
+    QTimer m_timer;
+    std::array<std::uint32_t, RecentCount> m_recentIds{};
+    int m_recentPos = 0;
+    std::uint32_t m_sessionId = 0;
+    NoticeDisplay* m_display = nullptr;
+    int m_openNotices = 0;
+    std::optional<Route> m_route;
+    Counters m_counters;
+};
+
+} // namespace Statistics

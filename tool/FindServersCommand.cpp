@@ -1,0 +1,46 @@
+#include "FindServersCommand.h"
+
+#include "ConsoleDisplay.h"
+#include "Options.h"
+
+#include <statistics/Messages.h>
+#include <statistics/StatClient.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+namespace Tool {
+namespace {
+
+constexpr qint64 DefaultWait = 1000;
+
+int findServers(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const auto options = numberOptions(args, {QStringLiteral("wait")}, err);
+    if (!options)
+        return 2;
+    Statistics::registerStatisticsClasses();
+    Statistics::TStatClient client;
+    if (!client.canReceive())
+        err << "kv2tool: " << client.GetAddress()
+            << " is taken by a station on this computer; no answer can arrive\n";
+    ConsoleDisplay display(err);
+    client.setDisplay(&display);
+    client.FindServers();
+    QTimer::singleShot(options->value(QStringLiteral("wait"), DefaultWait), qApp,
+                       &QCoreApplication::quit);
+    QCoreApplication::exec();
+    for (const QString& server : client.Servers())
+        out << server << '\n';
+    return client.Servers().isEmpty() ? 1 : 0;
+}
+
+} // namespace
+
+Command findServersCommand()
+{
+    return {"find-servers", "[--wait MS]", findServers};
+}
+
+} // namespace Tool

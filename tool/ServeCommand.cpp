@@ -1,0 +1,78 @@
+#include "ServeCommand.h"
+
+#include "ConsoleDisplay.h"
+#include "Options.h"
+
+#include <statistics/Messages.h>
+#include <statistics/Scorehaller.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+#include <QTimer>
+
+namespace Tool {
+namespace {
+
+QString json(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// {"class": ..., "SessionId": ..., "Sender": ..., then the message's own
+// fields in stream order}.
+QString jsonLine(const Statistics::TStatMessage& message)
+{
+    Statistics::FieldList fields{{QStringLiteral("class"), message.ClassName()},
+                                 {QStringLiteral("SessionId"), double(message.SessionId)},
+                                 {QStringLiteral("Sender"), message.Sender}};
+    message.DescribeFields(fields);
+    QStringList items;
+    for (const auto& [name, value] : fields)
+        items.append(json(name) + QStringLiteral(": ") + json(value));
+    return u'{' + items.join(QStringLiteral(", ")) + u'}';
+}
+
+int serve(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const auto options =
+        numberOptions(args, {QStringLiteral("count"), QStringLiteral("seconds")}, err);
+    if (!options)
+        return 2;
+    Statistics::registerStatisticsClasses();
+    Statistics::TScorehaller server;
+    if (!server.canReceive()) {
+        err << "kv2tool: " << server.GetAddress()
+            << " is taken: another server runs on this computer\n";
+        return 1;
+    }
+    ConsoleDisplay display(err);
+    server.setDisplay(&display);
+
+    const qint64 count = options->value(QStringLiteral("count"), 0);
+    qint64 executed = 0;
+    server.OnReceive = [&](Statistics::TStatistics&, Statistics::TStatMessage& message) {
+        out << jsonLine(message) << '\n';
+        out.flush();
+        if (count > 0 && ++executed == count)
+            QCoreApplication::quit();
+    };
+    if (options->contains(QStringLiteral("seconds")))
+        QTimer::singleShot(options->value(QStringLiteral("seconds")) * 1000, qApp,
+                           &QCoreApplication::quit);
+    err << "kv2tool: serving at " << server.GetAddress() << '\n';
+    err.flush();
+    QCoreApplication::exec();
+    return 0;
+}
+
+} // namespace
+
+Command serveCommand()
+{
+    return {"serve", "[--count N] [--seconds S]", serve};
+}
+
+} // namespace Tool
