@@ -1,8 +1,8 @@
 // Prints the questions of a compressed question file, one JSON object a line.
 #include "DumpCommand.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "Json.h"
+
 #include <QTextStream>
 #include <questions/QuestionFile.h>
 #include <questions/QuestionList.h>
@@ -10,19 +10,13 @@
 namespace Tool {
 namespace {
 
-QString jsonString(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 // The fields in the documented order: text, picture, answers.
 QString questionJson(const Questions::TQuestion& question)
 {
-    QString line = QStringLiteral("{\"text\": ") + jsonString(question.Text) +
+    QString line = QStringLiteral("{\"text\": ") + jsonText(question.Text) +
                    QStringLiteral(", \"picture\": ");
     if (question.Picture) {
-        line += QStringLiteral("{\"class\": ") + jsonString(question.Picture->ClassName) +
+        line += QStringLiteral("{\"class\": ") + jsonText(question.Picture->ClassName) +
                 QStringLiteral(", \"bytes\": ") + QString::number(question.Picture->Data.size()) +
                 u'}';
     } else {
@@ -33,7 +27,7 @@ QString questionJson(const Questions::TQuestion& question)
         const auto& answer = question.Answers[i];
         if (i > 0)
             line += QStringLiteral(", ");
-        line += QStringLiteral("{\"text\": ") + jsonString(answer.Text) +
+        line += QStringLiteral("{\"text\": ") + jsonText(answer.Text) +
                 QStringLiteral(", \"right\": ") +
                 (answer.isRight() ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
     }

@@ -1,25 +1,18 @@
 #include "ServeCommand.h"
 
 #include "ConsoleDisplay.h"
+#include "Json.h"
 #include "Options.h"
 
 #include <statistics/Messages.h>
 #include <statistics/Scorehaller.h>
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTextStream>
 #include <QTimer>
 
 namespace Tool {
 namespace {
-
-QString json(const QJsonValue& value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 // {"class": ..., "SessionId": ..., "Sender": ..., then the message's own
 // fields in stream order}.
@@ -31,7 +24,7 @@ QString jsonLine(const Statistics::TStatMessage& message)
     message.DescribeFields(fields);
     QStringList items;
     for (const auto& [name, value] : fields)
-        items.append(json(name) + QStringLiteral(": ") + json(value));
+        items.append(jsonText(name) + QStringLiteral(": ") + jsonText(value));
     return u'{' + items.join(QStringLiteral(", ")) + u'}';
 }
 
