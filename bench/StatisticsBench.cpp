@@ -37,7 +37,9 @@ struct Settings
 {
     int stations = 2000;
     int updates = 20;
-    int threads = 2;
+    // The stations are other computers in a classroom: by default they get
+    // every core but one, which stays the server's.
+    int threads = qMax(1, int(std::thread::hardware_concurrency()) - 1);
     int portBase = 29000;
 };
 

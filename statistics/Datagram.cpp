@@ -21,17 +21,70 @@ std::uint32_t NewDatagramId()
     return draw(engine) ^ Foundation::Identity::tickCount();
 }
 
+namespace {
+
+// One zlib state per thread, reset for each record. Setting up a level 9
+// deflate state allocates about a quarter of a megabyte, which per datagram
+// cost the server more than the compression itself.
+class Deflater
+{
+public:
+    Deflater() { m_ready = deflateInit(&m_stream, Z_BEST_COMPRESSION) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // A zlib stream with the default window and memory level, as compress2
+    // would make it.
+    QByteArray run(const QByteArray& record)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            throw Foundation::Error(QStringLiteral("The record cannot be compressed"));
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(record.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(record.constData()));
+        m_stream.avail_in = uInt(record.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            throw Foundation::Error(QStringLiteral("The record cannot be compressed"));
+        out.resize(qsizetype(m_stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+class Inflater
+{
+public:
+    Inflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    z_stream* reset() { return m_ready && inflateReset(&m_stream) == Z_OK ? &m_stream : nullptr; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
 QByteArray compress(const QByteArray& record)
 {
-    uLongf size = compressBound(uLong(record.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    // compress2 makes a zlib stream with the default window and memory level.
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(record.constData()), uLong(record.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        throw Foundation::Error(QStringLiteral("The record cannot be compressed"));
-    out.resize(qsizetype(size));
-    return out;
+    thread_local Deflater deflater;
+    return deflater.run(record);
 }
 
 QByteArray build(std::uint32_t id, const QByteArray& body)
@@ -74,28 +127,26 @@ QByteArray body(const QByteArray& datagram)
 
 Result<QByteArray> inflate(const QByteArray& body)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    thread_local Inflater inflater;
+    z_stream* stream = inflater.reset();
+    if (!stream)
         return Result<QByteArray>::failure(QStringLiteral("The decompressor cannot start"));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-    stream.avail_in = uInt(body.size());
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    stream->avail_in = uInt(body.size());
 
     QByteArray out;
     char chunk[16384];
     int status = Z_OK;
     while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = ::inflate(&stream, Z_NO_FLUSH);
-        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
-        if (out.size() + produced > MaxRecordSize) {
-            inflateEnd(&stream);
+        stream->next_out = reinterpret_cast<Bytef*>(chunk);
+        stream->avail_out = sizeof chunk;
+        status = ::inflate(stream, Z_NO_FLUSH);
+        const qsizetype produced = qsizetype(sizeof chunk - stream->avail_out);
+        if (out.size() + produced > MaxRecordSize)
             return Result<QByteArray>::failure(
                 QStringLiteral("The body inflates past %1 bytes").arg(MaxRecordSize));
-        }
         out.append(chunk, produced);
     }
-    inflateEnd(&stream);
     if (status == Z_STREAM_END)
         return out;
     if (status == Z_BUF_ERROR)

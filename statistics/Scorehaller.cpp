@@ -4,11 +4,9 @@
 #include "Messages.h"
 #include "SlotPath.h"
 
-#include <chrono>
 #include <foundation/Codec.h>
 #include <foundation/DateTime.h>
 #include <foundation/Identity.h>
-#include <thread>
 
 namespace Statistics {
 namespace {
@@ -45,15 +43,16 @@ TSession* TScorehaller::FindSession(std::uint32_t id) const
 std::uint32_t TScorehaller::NewSessionId() const
 {
     const QByteArray text = sessionIdText();
-    // Within one millisecond the same id comes out, so a refused id waits
-    // for the tick count to move on, without spinning the processor.
-    for (;;) {
-        const std::uint32_t tick = Foundation::Identity::tickCount();
+    // Within one millisecond the same id comes out. A refused id is tried
+    // again at once with the next tick value instead of waiting for the
+    // clock: a class whose stations all start together must not stall the
+    // endpoint a millisecond per pupil while their datagrams pile up. For
+    // fixed text the checksum gives a different id for every tick value, so
+    // the loop ends within one step per open session.
+    for (std::uint32_t tick = Foundation::Identity::tickCount();; ++tick) {
         const std::uint32_t id = CrcUpdate(tick, text);
         if (id != 0 && !FindSession(id))
             return id;
-        while (Foundation::Identity::tickCount() == tick)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "TestUtil.h"
 
 #include <random>
+#include <set>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
 #include <statistics/Outbox.h>
@@ -395,6 +396,19 @@ TEST(SessionIds, AreFreshAndNonZeroAndSkipOpenSessions)
     TSession& c = server.OpenSession(message);
     c.Id = old;
     EXPECT_EQ(server.FindSession(old), &c);
+}
+
+TEST(SessionIds, ABurstOfInitsGetsDistinctIds)
+{
+    Loopback::useOwnPorts();
+    registerStatisticsClasses();
+    TScorehaller server;
+    TSMSessionInit message;
+    std::set<std::uint32_t> ids;
+    for (int i = 0; i < 1000; ++i)
+        ids.insert(server.OpenSession(message).Id);
+    EXPECT_EQ(ids.size(), 1000u);
+    EXPECT_EQ(ids.count(0u), 0u);
 }
 
 } // namespace
