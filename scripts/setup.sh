@@ -7,13 +7,12 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  qt6-image-formats-plugins
-  zlib1g-dev libjpeg-dev
+  zlib1g-dev
   libgtest-dev libgmock-dev
-  libemf2svg-dev libwmf-dev libxlsxwriter-dev
+  libemf2svg-dev libwmf-dev
   fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
-  locales xvfb xauth
+  locales
 )
 
 missing=()
