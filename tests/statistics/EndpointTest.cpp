@@ -303,6 +303,21 @@ TEST(LocalStation, DoesNotTakeOverAnswersMeantForAnotherComputer)
     qunsetenv("KVILANT_BIND_ADDRESS");
 }
 
+TEST_F(Endpoints, AComputerOnAnAddressOfItsOwnGetsItsAnswers)
+{
+    // A station that binds 127.0.0.5 is a computer of its own: its requests
+    // must come from that address, where the answers go back to.
+    station.reset();
+    qputenv("KVILANT_BIND_ADDRESS", "127.0.0.5");
+    TStatClient simulated;
+    qunsetenv("KVILANT_BIND_ADDRESS");
+    ASSERT_TRUE(simulated.canReceive());
+    simulated.Send(MakeSlotPath(QStringLiteral("TESTPC"), ServerSubName),
+                   init(QStringLiteral("S")));
+    ASSERT_TRUE(waitUntil([&] { return simulated.SessionId() != 0; }));
+    EXPECT_EQ(simulated.SessionId(), server->Sessions().front()->Id);
+}
+
 TEST_F(Endpoints, AStationNamedByNoHostsEntryIsReachedWhereItWasLastHeard)
 {
     // STATION7 is in no KVILANT_HOSTS entry and no name service is asked:
