@@ -2,13 +2,16 @@
 #include "TestUtil.h"
 
 #include <statistics/Messages.h>
+#include <statistics/Outbox.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/SlotPath.h>
 #include <statistics/StatClient.h>
+#include <statistics/Transport.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,30 @@ TEST_F(Kv2tool, ServeAnswersAStationAndPrintsEachMessage)
     EXPECT_EQ(objects[2].value(QStringLiteral("class")).toString(),
               QStringLiteral("TSMSessionDone"));
     EXPECT_EQ(objects[2].value(QStringLiteral("State")).toInt(), 1);
+}
+
+TEST_F(Kv2tool, ServeStopsAtCountEvenWhenMoreAreWaiting)
+{
+    start({QStringLiteral("serve"), QStringLiteral("--count"), QStringLiteral("2"),
+           QStringLiteral("--seconds"), QStringLiteral("30")});
+    QByteArray status;
+    ASSERT_TRUE(waitUntil([&] {
+        tool.waitForReadyRead(10);
+        status += tool.readAllStandardError();
+        return status.contains("serving at");
+    }));
+    // Four datagrams written at once wait together for one poll.
+    QUdpSocket socket;
+    for (std::uint32_t id = 1; id <= 4; ++id) {
+        TSMSessionInit init;
+        init.PupilName = QString::number(id);
+        init.Sender = QStringLiteral("\\\\TESTPC\\mailslot\\kv2stat\\clnt");
+        socket.writeDatagram(makeDatagram(init, id), QHostAddress(QHostAddress::LocalHost),
+                             Transport::portFor(QStringLiteral("kv2stat\\srvr")));
+    }
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(tool.readAllStandardOutput().trimmed().split('\n').size(), 2);
 }
 
 TEST_F(Kv2tool, FindServersPrintsEachServerThatAnswered)
