@@ -140,6 +140,24 @@ TEST_F(Kv2tool, FindServersPrintsEachServerThatAnswered)
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
 }
 
+TEST_F(Kv2tool, FindServersCountsAnAnswerNotYetPolledWhenTheWaitEnds)
+{
+    // A wait shorter than the 100 ms between polls: the answer arrives in
+    // time but no poll has taken it yet when the wait ends.
+    QUdpSocket fakeServer;
+    ASSERT_TRUE(fakeServer.bind(QHostAddress(QHostAddress::LocalHost),
+                                Transport::portFor(QStringLiteral("kv2stat\\srvr"))));
+    start({QStringLiteral("find-servers"), QStringLiteral("--wait"), QStringLiteral("80")});
+    ASSERT_TRUE(fakeServer.waitForReadyRead(5000));
+    TSMAddServerName answer;
+    answer.Sender = ServerReply;
+    fakeServer.writeDatagram(makeDatagram(answer, 5), QHostAddress(QHostAddress::LocalHost),
+                             Transport::portFor(QStringLiteral("kv2stat\\clnt")));
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), ServerReply + u'\n');
+}
+
 TEST_F(Kv2tool, MessageReachesTheStationWhileAServerRunsHere)
 {
     TScorehaller server;
