@@ -30,7 +30,16 @@ QByteArray makeDatagram(const TStatMessage& message, std::uint32_t id)
     return Datagram::build(id, Datagram::compress(record.data()));
 }
 
-Outbox::Outbox(QString ownAddress) : m_ownAddress(std::move(ownAddress)) {}
+Outbox::Outbox(QString ownAddress) : m_ownAddress(std::move(ownAddress))
+{
+    // A computer that binds an address of its own also sends from it: the
+    // address its datagrams come from is where answers to them go and where
+    // others learn to reach it. Unbound, they would leave from the system's
+    // choice (127.0.0.1 for a computer simulated on 127.0.0.N).
+    const QHostAddress own = Transport::bindAddress();
+    if (own != QHostAddress(QHostAddress::AnyIPv4))
+        m_socket.bind(own, 0);
+}
 
 QString Outbox::replyAddress() const
 {

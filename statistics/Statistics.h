@@ -48,6 +48,9 @@ public:
     // to OnReceive and answered. Runs from the timer, possibly nested inside
     // a modal box that an earlier message opened.
     void Poll();
+    // Takes no further datagram, from now on and in a Poll under way (the
+    // message being executed still gets its reply); sending goes on.
+    void stopReceiving();
 
     std::uint32_t SessionId() const { return m_sessionId; }
     void setSessionId(std::uint32_t id) { m_sessionId = id; }
@@ -104,6 +107,7 @@ private:
     QTimer m_timer;
     std::array<std::uint32_t, RecentCount> m_recentIds{};
     int m_recentPos = 0;
+    bool m_stopped = false;
     std::uint32_t m_sessionId = 0;
     NoticeDisplay* m_display = nullptr;
     int m_openNotices = 0;

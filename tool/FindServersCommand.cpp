@@ -31,6 +31,8 @@ int findServers(const QStringList& args, QTextStream& out, QTextStream& err)
     QTimer::singleShot(options->value(QStringLiteral("wait"), DefaultWait), qApp,
                        &QCoreApplication::quit);
     QCoreApplication::exec();
+    // Answers that arrived since the last poll came within the wait too.
+    client.Poll();
     for (const QString& server : client.Servers())
         out << server << '\n';
     return client.Servers().isEmpty() ? 1 : 0;

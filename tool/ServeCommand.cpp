@@ -49,8 +49,12 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
     server.OnReceive = [&](Statistics::TStatistics&, Statistics::TStatMessage& message) {
         out << jsonLine(message) << '\n';
         out.flush();
-        if (count > 0 && ++executed == count)
+        // Datagrams already waiting behind the last one stay untaken, so
+        // that exactly COUNT messages are executed and printed.
+        if (count > 0 && ++executed == count) {
+            server.stopReceiving();
             QCoreApplication::quit();
+        }
     };
     if (options->contains(QStringLiteral("seconds")))
         QTimer::singleShot(options->value(QStringLiteral("seconds")) * 1000, qApp,

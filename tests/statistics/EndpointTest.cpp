@@ -1,8 +1,10 @@
 #include "Loopback.h"
 #include "TestUtil.h"
 
+#include <foundation/Identity.h>
 #include <random>
 #include <set>
+#include <statistics/Crc.h>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
 #include <statistics/Outbox.h>
@@ -303,6 +305,21 @@ TEST(LocalStation, DoesNotTakeOverAnswersMeantForAnotherComputer)
     qunsetenv("KVILANT_BIND_ADDRESS");
 }
 
+TEST_F(Endpoints, AComputerOnAnAddressOfItsOwnGetsItsAnswers)
+{
+    // A station that binds 127.0.0.5 is a computer of its own: its requests
+    // must come from that address, where the answers go back to.
+    station.reset();
+    qputenv("KVILANT_BIND_ADDRESS", "127.0.0.5");
+    TStatClient simulated;
+    qunsetenv("KVILANT_BIND_ADDRESS");
+    ASSERT_TRUE(simulated.canReceive());
+    simulated.Send(MakeSlotPath(QStringLiteral("TESTPC"), ServerSubName),
+                   init(QStringLiteral("S")));
+    ASSERT_TRUE(waitUntil([&] { return simulated.SessionId() != 0; }));
+    EXPECT_EQ(simulated.SessionId(), server->Sessions().front()->Id);
+}
+
 TEST_F(Endpoints, AStationNamedByNoHostsEntryIsReachedWhereItWasLastHeard)
 {
     // STATION7 is in no KVILANT_HOSTS entry and no name service is asked:
@@ -397,6 +414,43 @@ TEST(SessionIds, AreFreshAndNonZeroAndSkipOpenSessions)
     c.Id = old;
     EXPECT_EQ(server.FindSession(old), &c);
 }
+
+struct IdTextCase
+{
+    const char* computer;
+    const char* user;
+    const char* text;
+};
+
+class SessionIdTexts : public ::testing::TestWithParam<IdTextCase>
+{
+};
+
+// The id is the checksum of the text, started from the tick count: the
+// computer name, and the user name after it only when it fits with its
+// terminating zero into the rest of 16 bytes.
+TEST_P(SessionIdTexts, AreTheComputerNameAndTheUserNameWhenItFits)
+{
+    Loopback::useOwnPorts();
+    qputenv("KVILANT_COMPUTER_NAME", GetParam().computer);
+    qputenv("KVILANT_USER_NAME", GetParam().user);
+    TScorehaller server;
+    const std::uint32_t before = Foundation::Identity::tickCount();
+    const std::uint32_t id = server.NewSessionId();
+    const std::uint32_t after = Foundation::Identity::tickCount();
+    bool found = false;
+    for (std::uint32_t tick = before; !found && tick != after + 1; ++tick)
+        found = CrcUpdate(tick, QByteArrayView(GetParam().text)) == id;
+    EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionIds, SessionIdTexts,
+                         ::testing::Values(IdTextCase{"TESTPC", "teacher", "TESTPCteacher"},
+                                           // 8 + 7 + 1 = 16: fits exactly.
+                                           IdTextCase{"PC123456", "teacher", "PC123456teacher"},
+                                           // 9 + 7 + 1 = 17: the computer name alone.
+                                           IdTextCase{"PC1234567", "teacher", "PC1234567"},
+                                           IdTextCase{"ABCDEFGHIJKLMNO", "u", "ABCDEFGHIJKLMNO"}));
 
 TEST(SessionIds, ABurstOfInitsGetsDistinctIds)
 {

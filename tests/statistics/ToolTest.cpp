@@ -2,13 +2,16 @@
 #include "TestUtil.h"
 
 #include <statistics/Messages.h>
+#include <statistics/Outbox.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/SlotPath.h>
 #include <statistics/StatClient.h>
+#include <statistics/Transport.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,30 @@ TEST_F(Kv2tool, ServeAnswersAStationAndPrintsEachMessage)
     EXPECT_EQ(objects[2].value(QStringLiteral("State")).toInt(), 1);
 }
 
+TEST_F(Kv2tool, ServeStopsAtCountEvenWhenMoreAreWaiting)
+{
+    start({QStringLiteral("serve"), QStringLiteral("--count"), QStringLiteral("2"),
+           QStringLiteral("--seconds"), QStringLiteral("30")});
+    QByteArray status;
+    ASSERT_TRUE(waitUntil([&] {
+        tool.waitForReadyRead(10);
+        status += tool.readAllStandardError();
+        return status.contains("serving at");
+    }));
+    // Four datagrams written at once wait together for one poll.
+    QUdpSocket socket;
+    for (std::uint32_t id = 1; id <= 4; ++id) {
+        TSMSessionInit init;
+        init.PupilName = QString::number(id);
+        init.Sender = QStringLiteral("\\\\TESTPC\\mailslot\\kv2stat\\clnt");
+        socket.writeDatagram(makeDatagram(init, id), QHostAddress(QHostAddress::LocalHost),
+                             Transport::portFor(QStringLiteral("kv2stat\\srvr")));
+    }
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(tool.readAllStandardOutput().trimmed().split('\n').size(), 2);
+}
+
 TEST_F(Kv2tool, FindServersPrintsEachServerThatAnswered)
 {
     {
@@ -111,6 +138,24 @@ TEST_F(Kv2tool, FindServersPrintsEachServerThatAnswered)
     ASSERT_TRUE(finish());
     EXPECT_EQ(tool.exitCode(), 1);
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+}
+
+TEST_F(Kv2tool, FindServersCountsAnAnswerNotYetPolledWhenTheWaitEnds)
+{
+    // A wait shorter than the 100 ms between polls: the answer arrives in
+    // time but no poll has taken it yet when the wait ends.
+    QUdpSocket fakeServer;
+    ASSERT_TRUE(fakeServer.bind(QHostAddress(QHostAddress::LocalHost),
+                                Transport::portFor(QStringLiteral("kv2stat\\srvr"))));
+    start({QStringLiteral("find-servers"), QStringLiteral("--wait"), QStringLiteral("80")});
+    ASSERT_TRUE(fakeServer.waitForReadyRead(5000));
+    TSMAddServerName answer;
+    answer.Sender = ServerReply;
+    fakeServer.writeDatagram(makeDatagram(answer, 5), QHostAddress(QHostAddress::LocalHost),
+                             Transport::portFor(QStringLiteral("kv2stat\\clnt")));
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), ServerReply + u'\n');
 }
 
 TEST_F(Kv2tool, MessageReachesTheStationWhileAServerRunsHere)
