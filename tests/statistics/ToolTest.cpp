@@ -147,7 +147,7 @@ TEST_F(Kv2tool, FindServersCountsAnAnswerNotYetPolledWhenTheWaitEnds)
     QUdpSocket fakeServer;
     ASSERT_TRUE(fakeServer.bind(QHostAddress(QHostAddress::LocalHost),
                                 Transport::portFor(QStringLiteral("kv2stat\\srvr"))));
-    start({QStringLiteral("find-servers"), QStringLiteral("--wait"), QStringLiteral("80")});
+    start({QStringLiteral("find-servers"), QStringLiteral("--wait"), QStringLiteral("95")});
     ASSERT_TRUE(fakeServer.waitForReadyRead(5000));
     TSMAddServerName answer;
     answer.Sender = ServerReply;
