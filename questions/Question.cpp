@@ -129,9 +129,11 @@ void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
     while (!(C() == 0 || (C() == '?' && source.atLineStart())));
     if (C() == 0)
         return;
+    // Everything up to the head line's CR LF is ignored, a NUL byte too:
+    // only the end of the data ends the head line early.
     do
         source.next(lineNo);
-    while (!(C() == 0 || (C() == '\n' && source.previous() == '\r')));
+    while (!(source.atEnd() || (C() == '\n' && source.previous() == '\r')));
     source.next(lineNo);
 
     // The text: the character before the current one is appended, so the

@@ -190,6 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {u8("Текст |-|да+")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rest of a head line is ignored whatever it holds: a NUL byte in it
+// does not end the line, so what follows it is no question text.
+TEST(SourceReader, NulByteInTheHeadLineIsIgnoredWithTheRestOfTheLine)
+{
+    const char raw[] = "?1\0note\r\nText\r\n+a\r\n-b\r\n";
+    const ReadResult r = readSource(QByteArray(raw, sizeof raw - 1));
+    EXPECT_TRUE(r.errors.isEmpty());
+    ASSERT_EQ(r.list.Count(), 1);
+    EXPECT_EQ(summary(*r.list.GetQuestion(0)), QStringLiteral("Text |a+|b-"));
+}
+
 TEST(SourceText, Utf8IsConvertedAndCodePage1251KeptAsIs)
 {
     const QByteArray utf8 = QByteArray("?\r\n") + u8("Ёжик №1").toUtf8() + "\r\n+a\r\n-b\r\n";
