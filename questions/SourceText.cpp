@@ -23,13 +23,29 @@ QByteArray normaliseLineEnds(const QByteArray& bytes)
     return out;
 }
 
+// A source a teacher wrote in UTF-8, in code page 1251. A character the code
+// page lacks becomes "?"; at the start of a line that "?" would open a new
+// question, so a blank goes in front of it there and the line stays text.
+QByteArray fromHandWritten(const QByteArray& fileBytes)
+{
+    const QString text = Foundation::Codec::decodeHandWritten(fileBytes);
+    QString guarded;
+    guarded.reserve(text.size() + 16);
+    bool lineStart = true;
+    for (const QChar c : text) {
+        if (lineStart && c != u'?' && Foundation::Codec::toCp1251(QString(c)) == "?")
+            guarded += u' ';
+        guarded += c;
+        lineStart = c == u'\n' || c == u'\r';
+    }
+    return Foundation::Codec::toCp1251(guarded);
+}
+
 } // namespace
 
 TSourceText::TSourceText(const QByteArray& fileBytes)
     : m_bytes(normaliseLineEnds(
-          Foundation::Codec::looksLikeUtf8(fileBytes)
-              ? Foundation::Codec::toCp1251(Foundation::Codec::decodeHandWritten(fileBytes))
-              : fileBytes))
+          Foundation::Codec::looksLikeUtf8(fileBytes) ? fromHandWritten(fileBytes) : fileBytes))
 {}
 
 void TSourceText::next(int& lineNo)

@@ -201,6 +201,18 @@ TEST(SourceReader, NulByteInTheHeadLineIsIgnoredWithTheRestOfTheLine)
     EXPECT_EQ(summary(*r.list.GetQuestion(0)), QStringLiteral("Text |a+|b-"));
 }
 
+// "∠" is not in code page 1251 and becomes "?": at a line start that must
+// not turn the line into the head of a new question.
+TEST(SourceReader, Utf8CharacterMissingFromTheCodePageAtALineStartStaysText)
+{
+    const ReadResult r =
+        readSource(u8("?1\nУгол\n∠ABC прямой?\n+да\n-нет\n?2\n√16 = ?\n+4\n-8\n").toUtf8());
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
+    ASSERT_EQ(r.list.Count(), 2);
+    EXPECT_TRUE(r.list.GetQuestion(0)->Text.contains(QStringLiteral("?ABC")));
+    EXPECT_TRUE(r.list.GetQuestion(1)->Text.contains(QStringLiteral("?16 = ?")));
+}
+
 TEST(SourceText, Utf8IsConvertedAndCodePage1251KeptAsIs)
 {
     const QByteArray utf8 = QByteArray("?\r\n") + u8("Ёжик №1").toUtf8() + "\r\n+a\r\n-b\r\n";
