@@ -33,10 +33,15 @@ TSession* TScorehaller::FindSession(std::uint32_t id) const
 {
     if (id == 0)
         return nullptr;
+    if (TSession* hint = m_byId.value(id); hint && hint->Id == id)
+        return hint;
     for (const auto& session : m_sessions) {
-        if (session->Id == id)
+        if (session->Id == id) {
+            m_byId.insert(id, session.get());
             return session.get();
+        }
     }
+    m_byId.remove(id);
     return nullptr;
 }
 
@@ -68,6 +73,7 @@ TSession& TScorehaller::OpenSession(const TSMSessionInit& init)
     session->Address = init.Sender;
     session->StartTime = Foundation::DateTime::now();
     session->LastTime = session->StartTime;
+    m_byId.insert(session->Id, session.get());
     m_sessions.push_back(std::move(session));
     return *m_sessions.back();
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
+
 namespace Statistics {
 
 class TSMSessionInit;
@@ -33,6 +35,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSession>> m_sessions;
+    // Where each id was last seen, so that every update of a full class room
+    // does not walk the whole table. A hint only: it is checked against the
+    // session's id and the table is walked when it does not match.
+    mutable QHash<std::uint32_t, TSession*> m_byId;
 };
 
 } // namespace Statistics
