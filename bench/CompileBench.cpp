@@ -3,19 +3,20 @@
 // the same compiled question stream, measured in the same run.
 //
 //   compile_bench [QUESTIONS]
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <foundation/Codec.h>
-#include <functional>
+#include <questions/Compiler.h>
+#include <questions/QuestionFile.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <questions/Compiler.h>
-#include <questions/QuestionFile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 

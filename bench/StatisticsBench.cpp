@@ -5,27 +5,28 @@
 // then send their updates and their done as fast as they can. Loopback only.
 //
 //   bench_statistics [--stations N] [--updates U] [--threads T] [--port-base P]
-#include <arpa/inet.h>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <foundation/Error.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
 #include <statistics/Outbox.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/Transport.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 using namespace Statistics;
 

@@ -2,10 +2,10 @@
 
 #include "ByteStream.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
-
-#include <QString>
 
 namespace Foundation {
 

@@ -2,11 +2,11 @@
 
 #include "BasicObject.h"
 
-#include <functional>
-#include <memory>
-
 #include <QHash>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace Foundation {
 

@@ -1,10 +1,10 @@
 #include "Codec.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <iconv.h>
-
-#include <QHash>
 
 namespace Foundation::Codec {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "Profile.h"
 
-#include <array>
-
 #include <QString>
+
+#include <array>
 
 namespace Foundation {
 

@@ -1,8 +1,8 @@
 #include "DateTime.h"
 
-#include <cmath>
-
 #include <QLocale>
+
+#include <cmath>
 
 namespace Foundation::DateTime {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "Locale.h"
 
-#include <optional>
-#include <variant>
-
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <variant>
 
 namespace Foundation {
 

@@ -1,11 +1,11 @@
 #include "Identity.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <ctime>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace Foundation::Identity {
 

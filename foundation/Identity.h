@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QString>
+
+#include <cstdint>
 
 // Who and where this process is, and the clock the timing rules use.
 namespace Foundation::Identity {

@@ -3,10 +3,10 @@
 #include "Locale.h"
 #include "Profile.h"
 
-#include <cassert>
-
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <cassert>
 
 namespace Foundation {
 

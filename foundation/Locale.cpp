@@ -1,8 +1,8 @@
 #include "Locale.h"
 
-#include <optional>
-
 #include <QLocale>
+
+#include <optional>
 
 namespace Foundation {
 namespace {

@@ -3,12 +3,12 @@
 #include "Codec.h"
 #include "Error.h"
 
-#include <optional>
-#include <vector>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
+#include <vector>
 
 namespace Foundation {
 namespace {

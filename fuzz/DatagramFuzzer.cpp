@@ -3,11 +3,12 @@
 // mutated bodies reach the decompressor and the record reader. Every input
 // must be refused cleanly or give a message that writes and reads back to
 // the same record.
-#include <cstdint>
-#include <cstdlib>
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the profile reader and writer: reading any file
 // and writing one key into it must neither crash nor lose the other bytes.
-#include <cstdint>
-#include <cstdlib>
 #include <foundation/Profile.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

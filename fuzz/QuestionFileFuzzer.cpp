@@ -1,15 +1,16 @@
 // Feeds arbitrary bytes to the compressed question file reader, both as a
 // compiled question stream and as a compressed file: reading must stop
 // cleanly at any damage, without a crash, a hang or unbounded memory.
-#include <cstdint>
-#include <cstdlib>
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
-
-#include <QBuffer>
 #include <questions/PictureClasses.h>
 #include <questions/QuestionFile.h>
 #include <questions/QuestionList.h>
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

@@ -2,14 +2,15 @@
 // kept is valid, every question's messages start with a line break, the line
 // counter ends on the source's last line, and writing the kept questions and
 // reading them back gives the same questions.
-#include <cstdint>
-#include <cstdlib>
 #include <foundation/ByteStream.h>
+#include <questions/QuestionList.h>
+#include <questions/SourceText.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <questions/QuestionList.h>
-#include <questions/SourceText.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

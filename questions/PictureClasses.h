@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The picture classes a question may carry, by class name, each with the
 // check that tells whether some bytes are a picture of that class. The

@@ -9,13 +9,14 @@
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 #include <foundation/Lang.h>
-#include <limits>
-#include <string>
-#include <string_view>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace Questions {
 namespace {

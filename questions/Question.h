@@ -2,12 +2,13 @@
 
 #include "Picture.h"
 
-#include <cstdint>
 #include <foundation/Random.h>
-#include <optional>
 
 #include <QList>
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 namespace Foundation {
 class InStream;

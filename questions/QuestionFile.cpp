@@ -4,9 +4,10 @@
 
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
-#include <zlib.h>
 
 #include <QFile>
+
+#include <zlib.h>
 
 namespace Questions {
 namespace {

@@ -3,6 +3,7 @@
 #include "Question.h"
 
 #include <foundation/Random.h>
+
 #include <functional>
 #include <vector>
 

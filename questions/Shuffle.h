@@ -1,6 +1,7 @@
 #pragma once
 
 #include <foundation/Random.h>
+
 #include <utility>
 
 namespace Questions {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QByteArrayView>
+
+#include <cstdint>
 
 namespace Statistics {
 

@@ -5,6 +5,7 @@
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
+
 #include <random>
 #include <zlib.h>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <foundation/Result.h>
 
 #include <QByteArray>
+
+#include <cstdint>
 
 // The bytes of one statistics datagram: a 12-byte header (PayloadSize,
 // DatagramId, Checksum; little-endian) and the body, one zlib stream that

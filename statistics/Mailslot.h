@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include <QByteArray>
 #include <QHostAddress>
 #include <QUdpSocket>
+
+#include <optional>
 
 namespace Statistics {
 

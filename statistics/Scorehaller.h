@@ -3,10 +3,10 @@
 #include "Session.h"
 #include "Statistics.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
-
-#include <QHash>
 
 namespace Statistics {
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <foundation/BasicObject.h>
-#include <memory>
 
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <cstdint>
+#include <memory>
 
 namespace Statistics {
 

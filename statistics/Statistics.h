@@ -5,14 +5,15 @@
 #include "Outbox.h"
 #include "StatMessage.h"
 
-#include <array>
 #include <foundation/ByteStream.h>
-#include <functional>
-#include <memory>
-#include <optional>
 
 #include <QObject>
 #include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace Statistics {
 

@@ -1,9 +1,10 @@
 #include "Transport.h"
 
 #include <foundation/Codec.h>
-#include <zlib.h>
 
 #include <QNetworkInterface>
+
+#include <zlib.h>
 
 namespace Statistics::Transport {
 namespace {

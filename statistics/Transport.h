@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
-
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // How mailslots map onto UDP on this platform, from the KVILANT_* settings
 // of the environment: one port per mailslot name, the address endpoints bind,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <initializer_list>
-#include <ostream>
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <initializer_list>
+#include <ostream>
 
 // Readable failure messages for Qt's string types.
 inline void PrintTo(const QString& s, std::ostream* os)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QStringList>
+
+#include <functional>
 
 class QTextStream;
 

@@ -4,12 +4,13 @@
 
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
-#include <optional>
+#include <questions/Compiler.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <questions/Compiler.h>
+
+#include <optional>
 
 namespace Tool {
 namespace {

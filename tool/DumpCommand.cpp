@@ -3,9 +3,10 @@
 
 #include "Json.h"
 
-#include <QTextStream>
 #include <questions/QuestionFile.h>
 #include <questions/QuestionList.h>
+
+#include <QTextStream>
 
 namespace Tool {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 // The fields in the documented order: text, picture, answers.
 QString questionJson(const Questions::TQuestion& question)
 {
-    QString line = QStringLiteral("{\"text\": ") + jsonText(question.Text) +
-                   QStringLiteral(", \"picture\": ");
+    QString line =
+        QStringLiteral("{\"text\": ") + jsonText(question.Text) + QStringLiteral(", \"picture\": ");
     if (question.Picture) {
         line += QStringLiteral("{\"class\": ") + jsonText(question.Picture->ClassName) +
                 QStringLiteral(", \"bytes\": ") + QString::number(question.Picture->Data.size()) +

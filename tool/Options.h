@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include <QHash>
 #include <QStringList>
+
+#include <optional>
 
 class QTextStream;
 

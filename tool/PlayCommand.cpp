@@ -1,11 +1,9 @@
 #include "PlayCommand.h"
 
-#include <algorithm>
 #include <foundation/DateTime.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 #include <foundation/Lang.h>
-#include <optional>
 #include <station/engine/WorkPreparation.h>
 #include <station/engine/WorkRecorder.h>
 #include <station/engine/WorkTexts.h>
@@ -14,6 +12,9 @@
 #include <QDir>
 #include <QTextStream>
 #include <QThread>
+
+#include <algorithm>
+#include <optional>
 
 namespace Tool {
 namespace {

@@ -10,16 +10,17 @@
 
 #include <questions/pictures/Pictures.h>
 
-#include <cstdio>
-#include <vector>
-
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
 std::vector<Tool::Command> commands()
 {
+    // clang-format off
     return {
         Tool::compileCommand(),
         Tool::dumpCommand(),
@@ -28,6 +29,7 @@ std::vector<Tool::Command> commands()
         Tool::findServersCommand(),
         Tool::messageCommand(),
     };
+    // clang-format on
 }
 
 void usage(QTextStream& stream)

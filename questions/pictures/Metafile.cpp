@@ -1,9 +1,10 @@
 #include "Metafile.h"
 
+#include <foundation/Codec.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <emf2svg.h>
-#include <foundation/Codec.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 

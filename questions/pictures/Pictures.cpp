@@ -2,9 +2,10 @@
 
 #include "Metafile.h"
 
+#include <questions/PictureClasses.h>
+
 #include <QPainter>
 #include <QSvgRenderer>
-#include <questions/PictureClasses.h>
 
 namespace Pictures {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QImage>
 #include <questions/Picture.h>
+
+#include <QImage>
 
 // Decoding and drawing of question pictures, kept apart from the question
 // bank so that the bank needs no QtGui.

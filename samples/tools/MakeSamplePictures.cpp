@@ -3,11 +3,6 @@
 // text. Run once; its output is kept in samples/pics.
 //
 //   make_sample_pictures FOLDER
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <initializer_list>
-
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +10,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 

@@ -1,14 +1,15 @@
 #include "StatisticsFile.h"
 
+#include <foundation/Codec.h>
+#include <foundation/Error.h>
+
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <foundation/Codec.h>
-#include <foundation/Error.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
 
 namespace Station::StatisticsFile {
 namespace {

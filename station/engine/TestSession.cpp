@@ -1,7 +1,8 @@
 #include "TestSession.h"
 
-#include <cmath>
 #include <foundation/Identity.h>
+
+#include <cmath>
 
 namespace Station {
 

@@ -2,14 +2,15 @@
 
 #include "WorkOptions.h"
 
-#include <cstdint>
 #include <foundation/Lang.h>
 #include <foundation/Random.h>
-#include <functional>
+#include <questions/QuestionList.h>
 
 #include <QList>
 #include <QString>
-#include <questions/QuestionList.h>
+
+#include <cstdint>
+#include <functional>
 
 namespace Station {
 

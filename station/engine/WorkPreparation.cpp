@@ -1,11 +1,11 @@
 #include "WorkPreparation.h"
 
 #include <foundation/Identity.h>
+#include <questions/Compiler.h>
+#include <questions/QuestionFile.h>
 
 #include <QFileInfo>
 #include <QTime>
-#include <questions/Compiler.h>
-#include <questions/QuestionFile.h>
 
 namespace Station {
 

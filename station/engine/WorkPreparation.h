@@ -3,11 +3,12 @@
 #include "TestSession.h"
 #include "Topics.h"
 
-#include <cstdint>
 #include <foundation/ConfigKeys.h>
 
 #include <QList>
 #include <QString>
+
+#include <cstdint>
 
 namespace Station {
 

@@ -1,8 +1,9 @@
 #include "WorkTexts.h"
 
-#include <cmath>
 #include <foundation/DateTime.h>
 #include <foundation/Formatter.h>
+
+#include <cmath>
 
 namespace Station {
 

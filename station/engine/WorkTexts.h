@@ -2,11 +2,12 @@
 
 #include "TestSession.h"
 
-#include <cstdint>
 #include <foundation/Lang.h>
 #include <foundation/Locale.h>
 
 #include <QString>
+
+#include <cstdint>
 
 namespace Station {
 

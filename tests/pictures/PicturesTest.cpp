@@ -1,9 +1,10 @@
 #include "TestUtil.h"
 
-#include <QBuffer>
 #include <questions/PictureClasses.h>
 #include <questions/pictures/Metafile.h>
 #include <questions/pictures/Pictures.h>
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 

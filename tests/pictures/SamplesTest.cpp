@@ -2,12 +2,12 @@
 
 #include <foundation/Codec.h>
 #include <foundation/Profile.h>
-
-#include <QDir>
-#include <QTemporaryDir>
 #include <questions/Compiler.h>
 #include <questions/QuestionList.h>
 #include <questions/pictures/Pictures.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
 #include <foundation/Locale.h>
+#include <questions/Compiler.h>
+#include <questions/QuestionList.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <questions/Compiler.h>
-#include <questions/QuestionList.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <foundation/Codec.h>
+#include <questions/PictureClasses.h>
+#include <questions/QuestionFile.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
-#include <questions/PictureClasses.h>
-#include <questions/QuestionFile.h>
 
 // Helpers of the question bank tests.
 namespace QuestionTestUtil {

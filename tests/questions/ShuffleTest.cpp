@@ -1,6 +1,6 @@
-#include <set>
-
 #include <questions/QuestionList.h>
+
+#include <set>
 
 #include <gtest/gtest.h>
 

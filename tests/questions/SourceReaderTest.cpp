@@ -1,10 +1,11 @@
 #include "QuestionTestUtil.h"
 #include "TestUtil.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <questions/QuestionList.h>
 #include <questions/SourceText.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,14 @@
 
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
-#include <zlib.h>
+#include <questions/QuestionFile.h>
+#include <questions/QuestionList.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
-#include <questions/QuestionFile.h>
-#include <questions/QuestionList.h>
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 

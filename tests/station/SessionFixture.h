@@ -1,9 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <station/engine/TestSession.h>
 
 #include <QStringList>
+
+#include <memory>
 
 // A front end that records what the engine asks of the window, a clock the
 // test moves by hand, and questions made to order.

@@ -1,14 +1,15 @@
 #include "TestUtil.h"
 
-#include <fcntl.h>
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
-#include <set>
 #include <station/engine/StatisticsFile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 

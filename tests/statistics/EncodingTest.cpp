@@ -1,9 +1,10 @@
 #include "TestUtil.h"
 
-#include <cmath>
-#include <limits>
 #include <statistics/Crc.h>
 #include <statistics/Extended.h>
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 #include "TestUtil.h"
 
 #include <foundation/Identity.h>
-#include <random>
-#include <set>
 #include <statistics/Crc.h>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
@@ -14,6 +12,9 @@
 #include <statistics/Transport.h>
 
 #include <QUdpSocket>
+
+#include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 

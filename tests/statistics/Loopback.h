@@ -1,12 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <statistics/Crc.h>
 #include <statistics/NoticeDisplay.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
 #include <statistics/Messages.h>
+
 #include <zlib.h>
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
 #include "TestUtil.h"
 
 #include <foundation/Codec.h>
-#include <memory>
-#include <set>
-#include <vector>
 
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,8 +162,9 @@ TEST_F(Play, StationsAppendingAtOnceLoseAndInterleaveNothing)
     for (int i = 0; i < Stations; ++i)
         start(QStringLiteral("R;W;R"), QStringLiteral("Pupil Number%1").arg(i));
     for (auto& p : m_processes) {
-        if (p->state() != QProcess::NotRunning)
+        if (p->state() != QProcess::NotRunning) {
             ASSERT_TRUE(p->waitForFinished(60000));
+        }
         EXPECT_EQ(p->exitCode(), 0);
     }
     const QStringList lines = statLines();
