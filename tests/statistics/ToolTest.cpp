@@ -39,6 +39,19 @@ protected:
         ASSERT_TRUE(tool.waitForStarted());
     }
 
+    // Starts kv2tool serve for COUNT messages and waits until it listens.
+    void startServe(int count)
+    {
+        start({QStringLiteral("serve"), QStringLiteral("--count"), QString::number(count),
+               QStringLiteral("--seconds"), QStringLiteral("30")});
+        QByteArray status;
+        ASSERT_TRUE(waitUntil([&] {
+            tool.waitForReadyRead(10);
+            status += tool.readAllStandardError();
+            return status.contains("serving at");
+        }));
+    }
+
     // Keeps this process's endpoints polling while the tool runs.
     bool finish(int milliseconds = 15000)
     {
@@ -51,14 +64,7 @@ protected:
 
 TEST_F(Kv2tool, ServeAnswersAStationAndPrintsEachMessage)
 {
-    start({QStringLiteral("serve"), QStringLiteral("--count"), QStringLiteral("3"),
-           QStringLiteral("--seconds"), QStringLiteral("30")});
-    QByteArray status;
-    ASSERT_TRUE(waitUntil([&] {
-        tool.waitForReadyRead(10);
-        status += tool.readAllStandardError();
-        return status.contains("serving at");
-    }));
+    ASSERT_NO_FATAL_FAILURE(startServe(3));
 
     TStatClient station;
     const QString server = MakeSlotPath(QStringLiteral("TESTPC"), ServerSubName);
@@ -103,14 +109,7 @@ TEST_F(Kv2tool, ServeAnswersAStationAndPrintsEachMessage)
 
 TEST_F(Kv2tool, ServeStopsAtCountEvenWhenMoreAreWaiting)
 {
-    start({QStringLiteral("serve"), QStringLiteral("--count"), QStringLiteral("2"),
-           QStringLiteral("--seconds"), QStringLiteral("30")});
-    QByteArray status;
-    ASSERT_TRUE(waitUntil([&] {
-        tool.waitForReadyRead(10);
-        status += tool.readAllStandardError();
-        return status.contains("serving at");
-    }));
+    ASSERT_NO_FATAL_FAILURE(startServe(2));
     // Four datagrams written at once wait together for one poll.
     QUdpSocket socket;
     for (std::uint32_t id = 1; id <= 4; ++id) {
