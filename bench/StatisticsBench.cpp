@@ -7,9 +7,9 @@
 //   bench_statistics [--stations N] [--updates U] [--threads T] [--port-base P]
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
-#include <statistics/Messages.h>
 #include <statistics/Outbox.h>
 #include <statistics/Scorehaller.h>
+#include <statistics/StatMessages.h>
 #include <statistics/Transport.h>
 
 #include <QCoreApplication>

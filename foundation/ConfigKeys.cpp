@@ -1,64 +1,14 @@
 #include "ConfigKeys.h"
 
-#include "Identity.h"
-
 #include <cassert>
 
 namespace Foundation {
-namespace {
-QString str(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-} // namespace
 
 const ConfigKeyInfo& configKeyInfo(ConfigKey key)
 {
     const auto& info = ConfigKeys[size_t(key)];
     assert(info.key == key);
     return info;
-}
-
-bool Configuration::readBool(ConfigKey key) const
-{
-    const auto& info = configKeyInfo(key);
-    return m_profile.readBool(str(info.section), str(info.name), info.numberDefault != 0);
-}
-
-int Configuration::readInteger(ConfigKey key) const
-{
-    const auto& info = configKeyInfo(key);
-    return m_profile.readInteger(str(info.section), str(info.name), info.numberDefault);
-}
-
-QString Configuration::defaultText(ConfigKey key) const
-{
-    const auto& info = configKeyInfo(key);
-    return info.textDefault ? str(info.textDefault) : Identity::tempFolder();
-}
-
-QString Configuration::readString(ConfigKey key) const
-{
-    const auto& info = configKeyInfo(key);
-    return m_profile.readString(str(info.section), str(info.name), defaultText(key));
-}
-
-void Configuration::writeBool(ConfigKey key, bool value) const
-{
-    const auto& info = configKeyInfo(key);
-    m_profile.writeBool(str(info.section), str(info.name), value);
-}
-
-void Configuration::writeInteger(ConfigKey key, int value) const
-{
-    const auto& info = configKeyInfo(key);
-    m_profile.writeInteger(str(info.section), str(info.name), value);
-}
-
-void Configuration::writeString(ConfigKey key, const QString& value) const
-{
-    const auto& info = configKeyInfo(key);
-    m_profile.writeString(str(info.section), str(info.name), value);
 }
 
 } // namespace Foundation

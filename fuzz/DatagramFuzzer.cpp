@@ -5,7 +5,7 @@
 // the same record.
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
-#include <statistics/Messages.h>
+#include <statistics/StatMessages.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   zlib1g-dev
   libgtest-dev libgmock-dev
-  libemf2svg-dev libwmf-dev
+  libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
   fonts-liberation2 fonts-urw-base35
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   locales
 )
 
@@ -22,20 +22,27 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+# Root installs directly (a minimal Debian has no sudo); anyone else needs it.
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: run as root, or install sudo, to install packages and the locale" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   echo "setup: generating ru_RU.UTF-8"
   if ! grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    echo 'ru_RU.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
   fi
-  $SUDO locale-gen >/dev/null
+  "${SUDO[@]}" locale-gen >/dev/null
 fi

@@ -1,6 +1,7 @@
 #include "Datagram.h"
 
 #include "Crc.h"
+#include "StatMessage.h"
 
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
@@ -156,3 +157,14 @@ Result<QByteArray> inflate(const QByteArray& body)
 }
 
 } // namespace Statistics::Datagram
+
+namespace Statistics {
+
+QByteArray makeDatagram(const TStatMessage& message, std::uint32_t id)
+{
+    Foundation::OutStream record;
+    message.SaveToStream(record);
+    return Datagram::build(id, Datagram::compress(record.data()));
+}
+
+} // namespace Statistics

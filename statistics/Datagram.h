@@ -46,3 +46,12 @@ QByteArray body(const QByteArray& datagram);
 Foundation::Result<QByteArray> inflate(const QByteArray& body);
 
 } // namespace Statistics::Datagram
+
+namespace Statistics {
+
+class TStatMessage;
+
+// The datagram of a message: its record compressed, framed by the header.
+QByteArray makeDatagram(const TStatMessage& message, std::uint32_t id);
+
+} // namespace Statistics

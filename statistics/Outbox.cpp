@@ -23,13 +23,6 @@ bool isSpecialHost(const QString& host)
 
 } // namespace
 
-QByteArray makeDatagram(const TStatMessage& message, std::uint32_t id)
-{
-    Foundation::OutStream record;
-    message.SaveToStream(record);
-    return Datagram::build(id, Datagram::compress(record.data()));
-}
-
 Outbox::Outbox(QString ownAddress) : m_ownAddress(std::move(ownAddress))
 {
     // A computer that binds an address of its own also sends from it: the

@@ -8,9 +8,6 @@
 
 namespace Statistics {
 
-// The datagram of a message: its record compressed, framed by the header.
-QByteArray makeDatagram(const TStatMessage& message, std::uint32_t id);
-
 // The sending side of an endpoint. It stamps each message with the session
 // id and the reply address, and writes one datagram to the target path and
 // the same one to that mailslot name on this computer. Every failure loses

@@ -1,8 +1,8 @@
 #include "Scorehaller.h"
 
 #include "Crc.h"
-#include "Messages.h"
 #include "SlotPath.h"
+#include "StatMessages.h"
 
 #include <foundation/Codec.h>
 #include <foundation/DateTime.h>

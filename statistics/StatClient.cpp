@@ -1,7 +1,7 @@
 #include "StatClient.h"
 
-#include "Messages.h"
 #include "SlotPath.h"
+#include "StatMessages.h"
 
 namespace Statistics {
 

@@ -3,8 +3,8 @@
 #include "ConsoleDisplay.h"
 #include "Options.h"
 
-#include <statistics/Messages.h>
 #include <statistics/StatClient.h>
+#include <statistics/StatMessages.h>
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 #include "MessageCommand.h"
 
-#include <statistics/Messages.h>
 #include <statistics/Outbox.h>
 #include <statistics/SlotPath.h>
+#include <statistics/StatMessages.h>
 
 #include <QTextStream>
 

@@ -3,7 +3,7 @@
 #include <foundation/DateTime.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 #include <station/engine/WorkPreparation.h>
 #include <station/engine/WorkRecorder.h>
 #include <station/engine/WorkTexts.h>

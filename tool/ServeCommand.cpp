@@ -4,8 +4,8 @@
 #include "Json.h"
 #include "Options.h"
 
-#include <statistics/Messages.h>
 #include <statistics/Scorehaller.h>
+#include <statistics/StatMessages.h>
 
 #include <QCoreApplication>
 #include <QTextStream>

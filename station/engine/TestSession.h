@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TestFrontEnd.h"
 #include "WorkOptions.h"
 
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 #include <foundation/Random.h>
 #include <questions/QuestionList.h>
 
@@ -48,21 +49,6 @@ struct CheckedAnswer
     double QuestionPoints = 0;
     double Points = 0; // the work's points after this question
     QList<CurrentAnswer> Answers;
-};
-
-// What the engine asks of its window. The engine never opens a dialog
-// itself: the window (or a test, or kv2tool) answers here.
-class TestFrontEnd
-{
-public:
-    virtual ~TestFrontEnd() = default;
-    // Ends the work for good on screen: the tick stops and the window gives
-    // up its always-on-top state.
-    virtual void StopTicking() {}
-    // The summary box, waiting for OK; the window closes after it.
-    virtual void ShowSummary(const QString& text) = 0;
-    // A question with Yes and No buttons; true for Yes.
-    virtual bool AskYesNo(const QString& question) = 0;
 };
 
 // The points of one checked answer: (RS / R) / (WS + 1), where R is the count

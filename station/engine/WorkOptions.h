@@ -1,6 +1,6 @@
 #pragma once
 
-#include <foundation/ConfigKeys.h>
+#include <foundation/Configuration.h>
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "TestSession.h"
 #include "WorkTexts.h"
 
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 #include <foundation/Locale.h>
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "TestSession.h"
 
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 #include <foundation/Locale.h>
 
 #include <QString>

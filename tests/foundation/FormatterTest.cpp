@@ -1,7 +1,7 @@
 #include "TestUtil.h"
 
 #include <foundation/Formatter.h>
-#include <foundation/Messages.h>
+#include <foundation/MessageTexts.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestUtil.h"
 
-#include <foundation/ConfigKeys.h>
+#include <foundation/Configuration.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 #include <foundation/Profile.h>

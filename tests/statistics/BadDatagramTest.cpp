@@ -1,9 +1,9 @@
 #include "Loopback.h"
 #include "TestUtil.h"
 
-#include <statistics/Messages.h>
-#include <statistics/Outbox.h>
+#include <statistics/Datagram.h>
 #include <statistics/Scorehaller.h>
+#include <statistics/StatMessages.h>
 #include <statistics/Transport.h>
 
 #include <QDir>

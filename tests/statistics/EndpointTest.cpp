@@ -4,11 +4,11 @@
 #include <foundation/Identity.h>
 #include <statistics/Crc.h>
 #include <statistics/Datagram.h>
-#include <statistics/Messages.h>
 #include <statistics/Outbox.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/SlotPath.h>
 #include <statistics/StatClient.h>
+#include <statistics/StatMessages.h>
 #include <statistics/Transport.h>
 
 #include <QUdpSocket>

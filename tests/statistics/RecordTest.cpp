@@ -3,7 +3,7 @@
 #include <foundation/ClassRegistry.h>
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
-#include <statistics/Messages.h>
+#include <statistics/StatMessages.h>
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "Lang.h"
+#include "Language.h"
 
 #include "Locale.h"
 #include "Profile.h"

@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "StatMessages.h"
 
 #include "Extended.h"
 #include "Scorehaller.h"

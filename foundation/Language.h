@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Formatter.h"
-#include "Messages.h"
+#include "MessageTexts.h"
 
 #include <QString>
 

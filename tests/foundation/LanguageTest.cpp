@@ -1,7 +1,7 @@
 #include "TestUtil.h"
 
 #include <foundation/Codec.h>
-#include <foundation/Lang.h>
+#include <foundation/Language.h>
 
 #include <QTemporaryDir>
 
