@@ -1,14 +1,16 @@
 #include "PlayCommand.h"
 
-#include <foundation/DateTime.h>
+#include "ConsoleDisplay.h"
+
 #include <foundation/Error.h>
-#include <foundation/Identity.h>
 #include <foundation/Language.h>
-#include <station/engine/WorkPreparation.h>
-#include <station/engine/WorkRecorder.h>
+#include <station/engine/StationWork.h>
 #include <station/engine/WorkTexts.h>
+#include <statistics/StatMessages.h>
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTextStream>
 #include <QThread>
@@ -107,12 +109,15 @@ void select(TTestSession& session, const ScriptItem& item)
 
 // Plays the script: one item per question shown; nothing selected once the
 // items run out. With the review on, each answer takes a second Next unless
-// the next item is "ESC", which is then pressed during the review.
+// the next item is "ESC", which is then pressed during the review. Before
+// each question the events already waiting are processed, so that the live
+// reports' endpoint takes what the server sent meanwhile.
 void playScript(TTestSession& session, const QList<ScriptItem>& items)
 {
     qsizetype next = 0;
     const auto take = [&] { return next < items.size() ? items[next++] : ScriptItem{}; };
     while (!session.Ending()) {
+        QCoreApplication::processEvents();
         const ScriptItem item = take();
         if (item.kind == ScriptItem::Esc) {
             session.BreakOff();
@@ -131,6 +136,16 @@ void playScript(TTestSession& session, const QList<ScriptItem>& items)
     }
 }
 
+// The updates of a work carry the session id that the server gave in reply
+// to its init: the event loop runs, and the endpoint polls, until it has
+// come or a second has passed.
+void awaitSessionId(const Statistics::TStatClient& endpoint)
+{
+    const QDeadlineTimer deadline(1000);
+    while (endpoint.SessionId() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 int run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
@@ -141,7 +156,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("N"));
     const QCommandLineOption answers(QStringLiteral("answers"), QString(),
                                      QStringLiteral("SCRIPT"));
-    parser.addOptions({pupil, topicsOption, config, seed, answers});
+    const QCommandLineOption report(QStringLiteral("report"));
+    parser.addOptions({pupil, topicsOption, config, seed, answers, report});
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QString());
     if (!parser.parse(QStringList{QStringLiteral("kv2tool")} + args) ||
         parser.positionalArguments().size() != 1 || !parser.isSet(pupil) ||
@@ -188,28 +204,42 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     Foundation::TLanguage language(folder + QStringLiteral("Kvilant2"));
     language.FindLanguageFile();
 
+    if (parser.isSet(report))
+        Statistics::registerStatisticsClasses();
+    // What the server sends during the work is printed among the answers.
+    ConsoleDisplay display(out);
+    PlayFrontEnd frontEnd(out);
+    std::optional<StationWork> work;
     try {
-        compileTickedSources(folder, topics, ticked);
+        work.emplace(
+            frontEnd, language, configuration, topics,
+            StationWork::Request{
+                .Folder = folder,
+                .StatisticsFolder = configuration.readString(Foundation::ConfigKey::UsePath),
+                .PupilName = parser.value(pupil),
+                .Ticked = ticked,
+                .Seed = seedValue,
+                .ReportLive = parser.isSet(report),
+            });
     } catch (const Foundation::Error& e) {
         err << "kv2tool play: " << e.message() << '\n';
         return 1;
     }
-
-    PlayFrontEnd frontEnd(out);
-    TTestSession session(frontEnd, language, [] { return Foundation::DateTime::now(); });
-    WorkRecorder recorder(session, frontEnd, language,
-                          configuration.readString(Foundation::ConfigKey::UsePath));
-    prepareWork(session, folder, topics, ticked, WorkOptions::read(configuration),
-                parser.value(pupil), seedValue);
-    session.OnAnswerChecked = [&](const CheckedAnswer& answer) {
-        out << PlayFrontEnd::lf(WorkTexts::details(answer)) << '\n';
-    };
+    TTestSession& session = work->session();
+    QObject::connect(&session, &TTestSession::OnAnswerChecked, &session,
+                     [&](const CheckedAnswer& answer) {
+                         out << PlayFrontEnd::lf(WorkTexts::details(answer)) << '\n';
+                     });
+    if (LiveReporter* reporter = work->reporter())
+        reporter->setDisplay(&display);
     session.StartWork();
+    if (const LiveReporter* reporter = work->reporter())
+        awaitSessionId(*reporter->endpoint());
     playScript(session, *script);
     out.flush();
-    if (!recorder.lineWritten()) {
-        err << "kv2tool play: the result line was not written to " << recorder.statisticsPath()
-            << '\n';
+    if (!work->recorder().lineWritten()) {
+        err << "kv2tool play: the result line was not written to "
+            << work->recorder().statisticsPath() << '\n';
         return 1;
     }
     return 0;
@@ -221,7 +251,7 @@ Command playCommand()
 {
     return {"play",
             "FOLDER --pupil NAME --topics FILE[,FILE...] [--config INI] [--seed N] "
-            "[--answers SCRIPT]",
+            "[--answers SCRIPT] [--report]",
             run};
 }
 

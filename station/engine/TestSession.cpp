@@ -63,8 +63,7 @@ void TTestSession::StartWork()
 {
     if (m_ending)
         return;
-    if (OnWorkStarted)
-        OnWorkStarted();
+    Q_EMIT OnWorkStarted();
     m_questionNo = 0;
     m_checked = true;
     Advance();
@@ -116,11 +115,9 @@ void TTestSession::CheckAnswers()
                  : a.Selected ? ReviewSign::RightChosen
                               : ReviewSign::RightMissed;
     }
-    if (OnAnswerChecked) {
-        const Questions::TQuestion* question = CurrentQuestion();
-        OnAnswerChecked(
-            {m_questionNo, question ? question->Text : QString(), q, m_points, m_currentAnswers});
-    }
+    const Questions::TQuestion* question = CurrentQuestion();
+    Q_EMIT OnAnswerChecked(
+        {m_questionNo, question ? question->Text : QString(), q, m_points, m_currentAnswers});
 }
 
 void TTestSession::NextPressed()
@@ -189,11 +186,10 @@ void TTestSession::FinishWork(bool completed)
     m_endTime = m_clock();
     if (m_plannedCount == 0)
         m_plannedCount = 1;
-    const QString summary = OnResultDue ? OnResultDue() : QString();
+    Q_EMIT OnResultDue();
     m_finished = true;
-    if (OnWorkFinished)
-        OnWorkFinished(completed ? 1 : 2);
-    m_frontEnd.ShowSummary(summary);
+    Q_EMIT OnWorkFinished(completed ? 1 : 2);
+    m_frontEnd.ShowSummary(m_summary);
 }
 
 QString TTestSession::MarkText() const

@@ -8,6 +8,7 @@
 #include <questions/QuestionList.h>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -62,10 +63,13 @@ QString SchoolMark(double mark);
 
 // The state and rules of one work, from its start to its result. The window
 // feeds it the Next action, clicks on variants, the confirmed Esc and the
-// one-second tick; the result line and the live reports hang on its
-// notifications.
-class TTestSession
+// one-second tick; the window, the result line and the live reports listen
+// to its notifications, each a signal connected directly, so the engine
+// goes on only after every listener has returned.
+class TTestSession : public QObject
 {
+    Q_OBJECT
+
 public:
     // Takes StartTime from the clock (before the topics are loaded, so the
     // work time includes their loading).
@@ -92,13 +96,10 @@ public:
     // PlannedCount: the last steps of preparing a work.
     void prepare(std::uint32_t seed);
 
-    // Notifications. OnResultDue writes the result line and returns the
-    // summary text; OnWorkFinished gets 1 when the work was completed and 2
-    // when it was broken off.
-    std::function<void()> OnWorkStarted;
-    std::function<void(const CheckedAnswer&)> OnAnswerChecked;
-    std::function<QString()> OnResultDue;
-    std::function<void(int completionCode)> OnWorkFinished;
+    // The text shown to the pupil when the work ends. The listener of
+    // OnResultDue that writes the result line sets it; empty until then.
+    void setSummary(const QString& text) { m_summary = text; }
+    const QString& Summary() const { return m_summary; }
 
     void StartWork();
     void NextPressed();
@@ -138,6 +139,18 @@ public:
     // question on review counted, and never less than 1.
     int ResultCount() const;
 
+Q_SIGNALS:
+    // Raised by StartWork before the first question is shown.
+    void OnWorkStarted();
+    // Raised after every checked answer.
+    void OnAnswerChecked(const Station::CheckedAnswer& answer);
+    // Raised once when the work ends, before Finished is set: the result
+    // line is written and the summary set (setSummary) here.
+    void OnResultDue();
+    // Raised after OnResultDue, once Finished is set: 1 when the work was
+    // completed, 2 when it was broken off. The summary is shown after it.
+    void OnWorkFinished(int completionCode);
+
 private:
     void Advance();
     void ShowQuestion(int index);
@@ -166,6 +179,7 @@ private:
     QList<CurrentAnswer> m_currentAnswers;
     QString m_computerName;
     QString m_userName;
+    QString m_summary;
 };
 
 } // namespace Station

@@ -10,7 +10,7 @@ WorkRecorder::WorkRecorder(TTestSession& session, TestFrontEnd& frontEnd,
     : m_session(session), m_frontEnd(frontEnd), m_language(language), m_texts(language, locale),
       m_folder(std::move(statisticsFolder))
 {
-    m_session.OnResultDue = [this] { return recordResult(); };
+    connect(&m_session, &TTestSession::OnResultDue, this, &WorkRecorder::recordResult);
 }
 
 QString WorkRecorder::statisticsPath() const
@@ -18,14 +18,13 @@ QString WorkRecorder::statisticsPath() const
     return StatisticsFile::pathIn(m_folder);
 }
 
-QString WorkRecorder::recordResult()
+void WorkRecorder::recordResult()
 {
     // The summary is built before the line is written.
-    const QString summary = m_texts.summary(m_session);
+    m_session.setSummary(m_texts.summary(m_session));
     m_written = StatisticsFile::appendWithRetry(
         statisticsPath(), m_texts.header(), m_texts.resultLine(m_session),
         [this] { return m_frontEnd.AskYesNo(m_language.text(Foundation::Msg::rsStatWriteError)); });
-    return summary;
 }
 
 } // namespace Station

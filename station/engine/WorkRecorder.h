@@ -6,16 +6,19 @@
 #include <foundation/Language.h>
 #include <foundation/Locale.h>
 
+#include <QObject>
 #include <QString>
 
 namespace Station {
 
-// Writes a work's trace when it ends: attached to the session's
-// OnResultDue, it appends the result line to the statistics file (asking
-// the pupil through the front end whether to retry after each failure) and
-// returns the summary text for the engine to show.
-class WorkRecorder
+// Writes a work's trace when it ends: listening to the session's
+// OnResultDue, it builds the summary text for the engine to show, then
+// appends the result line to the statistics file, asking the pupil through
+// the front end whether to retry after each failure.
+class WorkRecorder : public QObject
 {
+    Q_OBJECT
+
 public:
     WorkRecorder(TTestSession& session, TestFrontEnd& frontEnd,
                  const Foundation::TLanguage& language, QString statisticsFolder,
@@ -26,7 +29,7 @@ public:
     QString statisticsPath() const;
 
 private:
-    QString recordResult();
+    void recordResult();
 
     TTestSession& m_session;
     TestFrontEnd& m_frontEnd;

@@ -56,6 +56,12 @@ public:
         session.MixAns = false;
     }
 
+    // Connects a listener to one of the session's notifications.
+    template <typename Signal, typename Listener> void on(Signal signal, Listener listener)
+    {
+        QObject::connect(&session, signal, &session, std::move(listener));
+    }
+
     // Selects every right (or every wrong) variant of the question on show.
     void select(bool right)
     {

@@ -93,7 +93,8 @@ TEST(PlannedCount, ControlModeWithoutMixingAsksTheFirstQuestionsInOrder)
     h.session.ShowRightAnswers = false;
     h.session.prepare(1);
     QStringList asked;
-    h.session.OnAnswerChecked = [&](const CheckedAnswer& a) { asked.append(a.QuestionText); };
+    h.on(&TTestSession::OnAnswerChecked,
+         [&](const CheckedAnswer& a) { asked.append(a.QuestionText); });
     h.session.StartWork();
     while (!h.session.Ending())
         h.session.NextPressed();
@@ -119,7 +120,7 @@ TEST(Work, WithoutQuestionsEndsAtStartWithCountOne)
     SessionHarness h(0);
     h.session.prepare(1);
     int finishedCode = 0;
-    h.session.OnWorkFinished = [&](int code) { finishedCode = code; };
+    h.on(&TTestSession::OnWorkFinished, [&](int code) { finishedCode = code; });
     h.session.StartWork();
     EXPECT_TRUE(h.session.Finished());
     EXPECT_EQ(finishedCode, 1);
@@ -134,11 +135,11 @@ TEST(Work, ReviewTakesTwoNextActionsAndShowsSigns)
     SessionHarness h(2, 2, 1);
     h.session.prepare(1);
     int checks = 0;
-    h.session.OnAnswerChecked = [&](const CheckedAnswer& a) {
+    h.on(&TTestSession::OnAnswerChecked, [&](const CheckedAnswer& a) {
         ++checks;
         EXPECT_EQ(a.QuestionNo, 1);
         EXPECT_DOUBLE_EQ(a.QuestionPoints, 0.5);
-    };
+    });
     h.session.StartWork();
     h.session.ToggleVariant(0); // one of the two right variants
     h.session.NextPressed();
@@ -178,7 +179,7 @@ TEST(Countdowns, QuestionTimerWarnsAtHalfAndQuarterAndPressesNextAtZero)
     h.session.ShowRightAnswers = false;
     h.session.prepare(1);
     QList<CheckedAnswer> checked;
-    h.session.OnAnswerChecked = [&](const CheckedAnswer& a) { checked.append(a); };
+    h.on(&TTestSession::OnAnswerChecked, [&](const CheckedAnswer& a) { checked.append(a); });
     h.session.StartWork();
     h.select(true);
     for (int t = 1; t <= 19; ++t) {
@@ -216,7 +217,7 @@ TEST(Countdowns, QuestionTimerPausesDuringReviewWorkTimerEndsTheWorkThere)
         h.session.Tick();
     EXPECT_EQ(h.session.WorkTimeState(), TimeState::Red);
     int code = 0;
-    h.session.OnWorkFinished = [&](int c) { code = c; };
+    h.on(&TTestSession::OnWorkFinished, [&](int c) { code = c; });
     for (int t = 0; t < 15; ++t)
         h.session.Tick();
     EXPECT_TRUE(h.session.Finished());
@@ -249,18 +250,18 @@ TEST(Ending, NothingActsOnTheWorkOnceFinishWorkHasBegun)
     h.session.QstTimeLimit = 5;
     h.session.prepare(1);
     int results = 0, finishes = 0, checks = 0;
-    h.session.OnAnswerChecked = [&](const CheckedAnswer&) { ++checks; };
-    h.session.OnWorkFinished = [&](int) { ++finishes; };
+    h.on(&TTestSession::OnAnswerChecked, [&](const CheckedAnswer&) { ++checks; });
+    h.on(&TTestSession::OnWorkFinished, [&](int) { ++finishes; });
     // Events that arrive while the result line is being written (a modal
     // retry question runs the event loop) must not touch the work.
-    h.session.OnResultDue = [&] {
+    h.on(&TTestSession::OnResultDue, [&] {
         ++results;
         h.session.NextPressed();
         h.session.Tick();
         h.session.ToggleVariant(0);
         h.session.BreakOff();
-        return QStringLiteral("summary");
-    };
+        h.session.setSummary(QStringLiteral("summary"));
+    });
     h.session.StartWork();
     h.session.BreakOff();
     for (int t = 0; t < 10; ++t)
@@ -273,6 +274,39 @@ TEST(Ending, NothingActsOnTheWorkOnceFinishWorkHasBegun)
     EXPECT_EQ(h.frontEnd.stopped, 1);
     EXPECT_EQ(h.frontEnd.summaries, QStringList{QStringLiteral("summary")});
     EXPECT_FALSE(h.session.CurrentAnswers()[0].Selected);
+}
+
+// Each notification reaches every listener; at the end the result line comes
+// first, then Finished, then OnWorkFinished, then the summary it set.
+TEST(Ending, ResultThenFinishedThenNotificationThenSummary)
+{
+    SessionHarness h(1);
+    h.session.ShowRightAnswers = false;
+    h.session.prepare(1);
+    QStringList events;
+    for (const char* listener : {"window", "reporter"}) {
+        h.on(&TTestSession::OnAnswerChecked, [&events, listener](const CheckedAnswer& a) {
+            events.append(
+                QStringLiteral("%1 checked %2").arg(QLatin1String(listener)).arg(a.QuestionNo));
+        });
+    }
+    h.on(&TTestSession::OnResultDue, [&] {
+        events.append(QStringLiteral("result finished=%1").arg(h.session.Finished()));
+        h.session.setSummary(QStringLiteral("summary"));
+    });
+    h.on(&TTestSession::OnWorkFinished, [&](int code) {
+        events.append(QStringLiteral("done %1 finished=%2 summaries=%3")
+                          .arg(code)
+                          .arg(h.session.Finished())
+                          .arg(h.frontEnd.summaries.size()));
+    });
+    h.session.StartWork();
+    h.session.NextPressed();
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("window checked 1"), QStringLiteral("reporter checked 1"),
+                           QStringLiteral("result finished=0"),
+                           QStringLiteral("done 1 finished=1 summaries=0")}));
+    EXPECT_EQ(h.frontEnd.summaries, QStringList{QStringLiteral("summary")});
 }
 
 // N of a work broken off with Esc: the answered questions, the question on
