@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs what is built so far on
-# the sample topics, on loopback only: the station's work through kv2tool
-# play (compiling the topics, writing the statistics file), and a statistics
-# server endpoint found by discovery.
+# the sample topics, on loopback only: a statistics server endpoint found by
+# discovery, and the station's work through kv2tool play (compiling the
+# topics, reporting the work live to the server, writing the statistics
+# file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -28,7 +29,7 @@ sleep 1
 
 echo "== a work on the sample topics (kv2tool play)"
 (cd "$station" && "$tool" play . --pupil "Иванов Пётр" --topics NATURAL.QST,FIGURY.QST \
-  --answers "R;R;W;1+2;R")
+  --answers "R;R;W;1+2;R" --report)
 
 echo "== compile log of a sample topic"
 iconv -f CP866 -t UTF-8 "$station/NATURAL.log"

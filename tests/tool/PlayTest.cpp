@@ -1,7 +1,10 @@
 #include "TestUtil.h"
+#include "statistics/Loopback.h"
 
 #include <foundation/Codec.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,11 +50,14 @@ protected:
         m_processes.emplace_back(p);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KVILANT_COMPUTER_NAME"), QStringLiteral("PC12"));
+        env.insert(m_env);
         p->setProcessEnvironment(env);
         p->start(QStringLiteral(KV2TOOL),
-                 {QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"), pupil,
-                  QStringLiteral("--topics"), QStringLiteral("math.qst"), QStringLiteral("--seed"),
-                  QStringLiteral("1"), QStringLiteral("--answers"), answers});
+                 QStringList{QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"), pupil,
+                             QStringLiteral("--topics"), QStringLiteral("math.qst"),
+                             QStringLiteral("--seed"), QStringLiteral("1"),
+                             QStringLiteral("--answers"), answers} +
+                     m_extraArgs);
         return p;
     }
 
@@ -75,6 +81,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    QProcessEnvironment m_env; // added to the environment of the plays
+    QStringList m_extraArgs;   // added to the arguments of the plays
 };
 
 TEST_F(Play, ReviewedWorkPrintsEveryCheckedAnswerAndTheSummary)
@@ -177,6 +185,106 @@ TEST_F(Play, StationsAppendingAtOnceLoseAndInterleaveNothing)
         pupils.insert(fields[0].trimmed());
     }
     EXPECT_EQ(pupils.size(), size_t(Stations));
+}
+
+// kv2tool serve on this test's own ports hears a work that kv2tool play
+// reports live, as it hears a station, under a locale with a decimal comma.
+class PlayReport : public Play
+{
+protected:
+    void SetUp() override
+    {
+        Play::SetUp();
+        Loopback::useOwnPorts();
+        m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        m_env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+        m_extraArgs = {QStringLiteral("--report")};
+    }
+
+    // Plays ANSWERS while serve takes COUNT messages; the messages serve
+    // printed, the discovery request left out.
+    QList<QJsonObject> report(const QString& answers, int count)
+    {
+        QProcess serve;
+        serve.start(QStringLiteral(KV2TOOL),
+                    {QStringLiteral("serve"), QStringLiteral("--count"), QString::number(count),
+                     QStringLiteral("--seconds"), QStringLiteral("30")});
+        QByteArray status;
+        EXPECT_TRUE(Loopback::waitUntil([&] {
+            serve.waitForReadyRead(10);
+            status += serve.readAllStandardError();
+            return status.contains("serving at");
+        }));
+        QProcess* play = start(answers);
+        EXPECT_TRUE(play->waitForFinished(60000));
+        EXPECT_EQ(play->exitCode(), 0) << play->readAllStandardError().toStdString();
+        EXPECT_TRUE(serve.waitForFinished(60000));
+        QList<QJsonObject> messages;
+        for (const QByteArray& line : serve.readAllStandardOutput().trimmed().split('\n')) {
+            const QJsonObject message = QJsonDocument::fromJson(line).object();
+            if (message.value(QStringLiteral("class")) != QStringLiteral("TSMIdentify"))
+                messages.append(message);
+        }
+        return messages;
+    }
+
+    static QStringList values(const QList<QJsonObject>& messages, const char* field)
+    {
+        QStringList out;
+        for (const QJsonObject& m : messages)
+            out.append(m.value(QLatin1String(field)).toVariant().toString());
+        return out;
+    }
+};
+
+TEST_F(PlayReport, BrokenOffWorkIsReportedAnswerByAnswer)
+{
+    // Question 1 with the right and a wrong variant: half a point.
+    const QList<QJsonObject> messages = report(QStringLiteral("1+2;R;ESC"), 5);
+    ASSERT_EQ(values(messages, "class"),
+              (QStringList{QStringLiteral("TSMSessionInit"), QStringLiteral("TSMSessionUpdate"),
+                           QStringLiteral("TSMSessionUpdate"), QStringLiteral("TSMSessionDone")}));
+    const QJsonObject& init = messages[0];
+    EXPECT_EQ(init.value(QStringLiteral("PupilName")).toString(), u8("Иванов Пётр"));
+    EXPECT_EQ(init.value(QStringLiteral("Mode")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(init.value(QStringLiteral("Topics")).toString(), u8("Арифметика"));
+    EXPECT_EQ(init.value(QStringLiteral("ComputerName")).toString(), QStringLiteral("PC12"));
+    EXPECT_EQ(init.value(QStringLiteral("UserName")).toString(), QStringLiteral("teacher"));
+    const QString id = init.value(QStringLiteral("SessionId")).toVariant().toString();
+    EXPECT_NE(id, QStringLiteral("0"));
+    EXPECT_EQ(values(messages, "SessionId"), QStringList(4, id));
+
+    EXPECT_EQ(values(messages.mid(1, 2), "QuestionNo"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(values(messages.mid(1, 2), "Points"),
+              (QStringList{QStringLiteral("0.5"), QStringLiteral("1.5")}));
+    EXPECT_EQ(values(messages.mid(1, 2), "MaxPoints"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(values(messages.mid(1, 2), "SchoolMark"),
+              (QStringList{QStringLiteral("3-"), QStringLiteral("4-")}));
+    EXPECT_EQ(messages[1].value(QStringLiteral("Details")).toString(),
+              u8("\r\n\r\nВопрос № 1\r\nДва плюс два? \r\n\r\nВарианты ответов:\r\n"
+                 "[+] [V] 4\r\n[-] [X] 5\r\n[-] [ ] 3\r\n\r\nПолучено баллов: 0,5"));
+    EXPECT_TRUE(messages[2]
+                    .value(QStringLiteral("Details"))
+                    .toString()
+                    .endsWith(u8("[+] [V] 6\r\n[-] [ ] 7\r\n\r\nПолучено баллов: 1")));
+    EXPECT_EQ(messages[3].value(QStringLiteral("State")).toInt(), 2);
+}
+
+TEST_F(PlayReport, CompletedControlWorkEndsWithStateOne)
+{
+    config("Mode=1\r\nQstLimit=2\r\nShowRightAnswers=0\r\n");
+    const QList<QJsonObject> messages = report(QStringLiteral("R;W"), 5);
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[0].value(QStringLiteral("Mode")).toString(), QStringLiteral("K"));
+    EXPECT_EQ(values(messages.mid(1, 2), "SchoolMark"),
+              (QStringList{QStringLiteral("5"), QStringLiteral("3-")}));
+    EXPECT_EQ(messages[3].value(QStringLiteral("class")).toString(),
+              QStringLiteral("TSMSessionDone"));
+    EXPECT_EQ(messages[3].value(QStringLiteral("State")).toInt(), 1);
+    EXPECT_EQ(values(messages, "SessionId").mid(1),
+              QStringList(3, values(messages, "SessionId")[0]));
 }
 
 } // namespace
