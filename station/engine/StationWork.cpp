@@ -52,8 +52,6 @@ StationWork::StationWork(TestFrontEnd& frontEnd, const Foundation::TLanguage& la
         m_reporter = std::make_unique<LiveReporter>(*m_session, m_options.Scorehall);
 }
 
-StationWork::~StationWork() = default;
-
 std::uint32_t timeOfDaySeed()
 {
     return std::uint32_t(QTime::currentTime().msecsSinceStartOfDay());

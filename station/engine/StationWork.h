@@ -37,14 +37,14 @@ public:
         QString StatisticsFolder; // where the statistics file is
         QString PupilName;        // as typed
         QList<int> Ticked;        // indexes into the topic list, in list order
-        std::uint32_t Seed = 0;   // the station seeds from the time of day
+        std::uint32_t Seed = 0;   // timeOfDaySeed() at the station
         bool ReportLive = true;   // kv2tool reports only when asked
     };
 
-    // Compiles every ticked test source in list order, at the maximum level
-    // with its log beside it, and replaces its entry in TOPICS by the ".QSZ"
-    // name, so that the caller, keeping its list for the whole run, compiles
-    // each source once. Throws Foundation::Error with the compiler's text
+    // The Start. Every ticked test source is compiled in list order, at the
+    // maximum level with its log beside it, and its entry in TOPICS becomes
+    // the ".QSZ" name, so that the caller, keeping its list for the whole
+    // run, compiles each source once. Throws Foundation::Error with the compiler's text
     // when a source cannot be compiled: the Start ends there, and topics
     // compiled before it keep their new entries. A topic file that cannot
     // be read adds what it could, silently. The front end, language and
@@ -54,7 +54,6 @@ public:
         const Foundation::Configuration& configuration, QList<Topic>& topics,
         const Request& request,
         std::function<double()> clock = [] { return Foundation::DateTime::now(); });
-    ~StationWork();
 
     StationWork(const StationWork&) = delete;
     StationWork& operator=(const StationWork&) = delete;
