@@ -8,7 +8,7 @@
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 
-#include <QFuture>
+#include <QFutureWatcher>
 #include <QHostInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -147,11 +147,15 @@ std::optional<QList<QHostAddress>> Outbox::resolve(const QString& host) const
 
 void Outbox::lookUp(const QString& key, const QString& host)
 {
-    // The answer comes back on this outbox's thread, and not at all when
-    // the outbox is gone by then.
-    QtConcurrent::run(currentResolver(), host)
-        .then(this,
-              [this, key](const QList<QHostAddress>& addresses) { answered(key, addresses); });
+    // The watcher hands the answer over on this outbox's thread; made a
+    // child of the outbox, it takes the answer with it when the outbox goes
+    // first, and the worker's result is then dropped.
+    auto* watcher = new QFutureWatcher<QList<QHostAddress>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
+        answered(key, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(currentResolver(), host));
 }
 
 void Outbox::answered(const QString& key, const QList<QHostAddress>& addresses)
