@@ -193,11 +193,11 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     qint64 lastExecuted = 0;
     qint64 initsDone = 0;
-    server.OnReceive = [&](TStatistics&, TStatMessage&) {
+    QObject::connect(&server, &TStatistics::OnReceive, &server, [&](TStatMessage&) {
         lastExecuted = clock.nsecsElapsed();
         if (initsDone == 0 && server.Sessions().size() == std::size_t(settings.stations))
             initsDone = lastExecuted;
-    };
+    });
 
     const quint16 stationPort = Transport::portFor(QStringLiteral("kv2stat\\clnt"));
     const sockaddr_in serverAddress =

@@ -8,7 +8,11 @@
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 
+#include <QFutureWatcher>
 #include <QHostInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <mutex>
 
 namespace Statistics {
 namespace {
@@ -21,9 +25,33 @@ bool isSpecialHost(const QString& host)
     return host == QLatin1String(".") || host == QLatin1String("*");
 }
 
+QList<QHostAddress> systemResolve(const QString& name)
+{
+    for (const QHostAddress& address : QHostInfo::fromName(name).addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return {address};
+    }
+    return {};
+}
+
+std::mutex resolverLock;
+Outbox::Resolver& resolverSlot()
+{
+    static Outbox::Resolver resolver = systemResolve;
+    return resolver;
+}
+
+Outbox::Resolver currentResolver()
+{
+    const std::lock_guard lock(resolverLock);
+    return resolverSlot();
+}
+
 } // namespace
 
-Outbox::Outbox(QString ownAddress) : m_ownAddress(std::move(ownAddress))
+Outbox::Outbox(QString ownAddress)
+    : m_replyAddress(QStringLiteral("\\\\") + Foundation::Identity::computerName() +
+                     StripHost(ownAddress))
 {
     // A computer that binds an address of its own also sends from it: the
     // address its datagrams come from is where answers to them go and where
@@ -34,16 +62,17 @@ Outbox::Outbox(QString ownAddress) : m_ownAddress(std::move(ownAddress))
         m_socket.bind(own, 0);
 }
 
-QString Outbox::replyAddress() const
+void Outbox::setResolver(Resolver resolver)
 {
-    return QStringLiteral("\\\\") + Foundation::Identity::computerName() + StripHost(m_ownAddress);
+    const std::lock_guard lock(resolverLock);
+    resolverSlot() = resolver ? std::move(resolver) : Resolver(systemResolve);
 }
 
 void Outbox::send(const QString& target, TStatMessage& message, std::uint32_t sessionId,
                   const QHostAddress& via)
 {
     message.SessionId = sessionId;
-    message.Sender = replyAddress();
+    message.Sender = m_replyAddress;
     const std::uint32_t id = Datagram::NewDatagramId();
     QByteArray datagram;
     try {
@@ -78,30 +107,71 @@ void Outbox::write(const QString& path, const QByteArray& datagram, const QHostA
     if (!slot)
         return;
     const quint16 port = Transport::portFor(slot->name);
-    const QList<QHostAddress> addresses = via.isNull() ? resolve(slot->host) : QList{via};
-    for (const QHostAddress& address : addresses)
+    if (!via.isNull()) {
+        m_socket.writeDatagram(datagram, via, port);
+        return;
+    }
+    const auto addresses = resolve(slot->host);
+    if (!addresses) {
+        const QString key = slot->host.toUpper();
+        QList<Waiting>& waiting = m_waiting[key];
+        if (waiting.size() < MaxWaitingPerName)
+            waiting.append({datagram, port});
+        if (waiting.size() == 1)
+            lookUp(key, slot->host);
+        return;
+    }
+    for (const QHostAddress& address : *addresses)
         m_socket.writeDatagram(datagram, address, port);
 }
 
-QList<QHostAddress> Outbox::resolve(const QString& host) const
+std::optional<QList<QHostAddress>> Outbox::resolve(const QString& host) const
 {
     if (host == QLatin1String("."))
-        return {Transport::localAddress()};
+        return QList{Transport::localAddress()};
     if (host == QLatin1String("*"))
         return Transport::broadcastAddresses();
     const QString key = host.toUpper();
     const auto known = Transport::knownHosts();
     if (known && known->contains(key))
-        return {known->value(key)};
+        return QList{known->value(key)};
     if (const auto it = m_learned.constFind(key); it != m_learned.constEnd())
-        return {*it};
+        return QList{*it};
     if (known)
-        return {};
-    for (const QHostAddress& address : QHostInfo::fromName(host).addresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            return {address};
+        return QList<QHostAddress>{};
+    if (const auto it = m_answers.constFind(key);
+        it != m_answers.constEnd() && !it->expires.hasExpired())
+        return it->addresses;
+    return std::nullopt;
+}
+
+void Outbox::lookUp(const QString& key, const QString& host)
+{
+    // The watcher hands the answer over on this outbox's thread; made a
+    // child of the outbox, it takes the answer with it when the outbox goes
+    // first, and the worker's result is then dropped.
+    auto* watcher = new QFutureWatcher<QList<QHostAddress>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
+        answered(key, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(currentResolver(), host));
+}
+
+void Outbox::answered(const QString& key, const QList<QHostAddress>& addresses)
+{
+    if (m_answers.size() >= MaxLearned)
+        m_answers.clear();
+    m_answers.insert(key, {addresses, QDeadlineTimer(addresses.isEmpty() ? FailureLifetimeMs
+                                                                         : AnswerLifetimeMs)});
+    const QList<Waiting> waiting = m_waiting.take(key);
+    // A name learned from a datagram meanwhile wins over the name service.
+    const QList<QHostAddress> to =
+        m_learned.contains(key) ? QList{m_learned.value(key)} : addresses;
+    for (const Waiting& item : waiting) {
+        for (const QHostAddress& address : to)
+            m_socket.writeDatagram(item.datagram, address, item.port);
     }
-    return {};
 }
 
 } // namespace Statistics

@@ -2,9 +2,13 @@
 
 #include "StatMessage.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
+#include <QObject>
 #include <QUdpSocket>
+
+#include <functional>
 
 namespace Statistics {
 
@@ -15,11 +19,24 @@ namespace Statistics {
 //
 // Computer names are resolved through KVILANT_HOSTS, then the addresses
 // learned from accepted datagrams, then (only when KVILANT_HOSTS is unset)
-// the system resolver.
-class Outbox
+// the name service. The name service is asked on a worker thread, never on
+// the thread that sends: datagrams to a name being looked up wait for the
+// answer, and answers and failures are kept for a while, so a network
+// without name service never freezes the window that sends.
+class Outbox : public QObject
 {
 public:
+    // Looks one computer name up, blocking; runs on a worker thread.
+    using Resolver = std::function<QList<QHostAddress>(const QString& name)>;
+
+    // How long a name service answer is kept, and how long a failure.
+    static constexpr int AnswerLifetimeMs = 5 * 60 * 1000;
+    static constexpr int FailureLifetimeMs = 30 * 1000;
+    // Datagrams kept for one name while it is looked up; later ones are lost.
+    static constexpr qsizetype MaxWaitingPerName = 256;
+
     // OWN_ADDRESS is the sender's own path, e.g. "\\.\mailslot\kv2stat\clnt".
+    // The computer name of the reply address is looked up here, once.
     explicit Outbox(QString ownAddress);
 
     // VIA, when not null, is where TARGET's computer is reached instead of
@@ -33,14 +50,35 @@ public:
 
     // The reply address this outbox stamps: "\\" + computer name + own path
     // without its host.
-    QString replyAddress() const;
+    const QString& replyAddress() const { return m_replyAddress; }
+
+    // The name service of every outbox: by default the system's resolver
+    // (first IPv4 address); tests put a stand-in here.
+    static void setResolver(Resolver resolver);
 
 private:
-    void write(const QString& path, const QByteArray& datagram, const QHostAddress& via);
-    QList<QHostAddress> resolve(const QString& host) const;
+    struct Waiting
+    {
+        QByteArray datagram;
+        quint16 port;
+    };
+    struct Answer
+    {
+        QList<QHostAddress> addresses;
+        QDeadlineTimer expires;
+    };
 
-    QString m_ownAddress;
+    void write(const QString& path, const QByteArray& datagram, const QHostAddress& via);
+    // The addresses of HOST known now; nullopt when the name service must
+    // be asked first.
+    std::optional<QList<QHostAddress>> resolve(const QString& host) const;
+    void lookUp(const QString& key, const QString& host);
+    void answered(const QString& key, const QList<QHostAddress>& addresses);
+
+    QString m_replyAddress;
     QHash<QString, QHostAddress> m_learned;
+    QHash<QString, Answer> m_answers;
+    QHash<QString, QList<Waiting>> m_waiting;
     QUdpSocket m_socket;
 };
 

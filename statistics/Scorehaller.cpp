@@ -26,28 +26,18 @@ QByteArray sessionIdText()
 } // namespace
 
 TScorehaller::TScorehaller()
-    : TStatistics(MakeSlotPath(QStringLiteral("."), ServerSubName), ReceiveBuffer)
+    : TStatistics(MakeSlotPath(QStringLiteral("."), ServerSubName), ReceiveBuffer),
+      m_idText(sessionIdText())
 {}
 
 TSession* TScorehaller::FindSession(std::uint32_t id) const
 {
-    if (id == 0)
-        return nullptr;
-    if (TSession* hint = m_byId.value(id); hint && hint->Id == id)
-        return hint;
-    for (const auto& session : m_sessions) {
-        if (session->Id == id) {
-            m_byId.insert(id, session.get());
-            return session.get();
-        }
-    }
-    m_byId.remove(id);
-    return nullptr;
+    const auto row = m_openRows.constFind(id);
+    return row == m_openRows.constEnd() ? nullptr : m_sessions[std::size_t(*row)].get();
 }
 
 std::uint32_t TScorehaller::NewSessionId() const
 {
-    const QByteArray text = sessionIdText();
     // Within one millisecond the same id comes out. A refused id is tried
     // again at once with the next tick value instead of waiting for the
     // clock: a class whose stations all start together must not stall the
@@ -55,14 +45,19 @@ std::uint32_t TScorehaller::NewSessionId() const
     // fixed text the checksum gives a different id for every tick value, so
     // the loop ends within one step per open session.
     for (std::uint32_t tick = Foundation::Identity::tickCount();; ++tick) {
-        const std::uint32_t id = CrcUpdate(tick, text);
-        if (id != 0 && !FindSession(id))
+        const std::uint32_t id = CrcUpdate(tick, m_idText);
+        if (id != 0 && !m_openRows.contains(id))
             return id;
     }
 }
 
-TSession& TScorehaller::OpenSession(const TSMSessionInit& init)
+TSession* TScorehaller::OpenSession(const TSMSessionInit& init)
 {
+    if (qsizetype(m_sessions.size()) >= MaxSessions) {
+        ++m_refusals.sessions;
+        Q_EMIT limitReached();
+        return nullptr;
+    }
     auto session = std::make_unique<TSession>();
     session->Id = NewSessionId();
     session->PupilName = init.PupilName;
@@ -73,9 +68,52 @@ TSession& TScorehaller::OpenSession(const TSMSessionInit& init)
     session->Address = init.Sender;
     session->StartTime = Foundation::DateTime::now();
     session->LastTime = session->StartTime;
-    m_byId.insert(session->Id, session.get());
+    const qsizetype row = qsizetype(m_sessions.size());
+    m_openRows.insert(session->Id, row);
     m_sessions.push_back(std::move(session));
-    return *m_sessions.back();
+    Q_EMIT sessionOpened(row);
+    return m_sessions.back().get();
+}
+
+TSession* TScorehaller::UpdateSession(const TSMSessionUpdate& update)
+{
+    const auto row = m_openRows.constFind(update.SessionId);
+    if (row == m_openRows.constEnd())
+        return nullptr;
+    TSession& session = *m_sessions[std::size_t(*row)];
+    session.QuestionNo = update.QuestionNo;
+    session.Points = update.Points;
+    session.MaxPoints = update.MaxPoints;
+    session.SchoolMark = update.SchoolMark;
+    session.LastTime = Foundation::DateTime::now();
+    const qsizetype chars = update.Details.size();
+    if (session.Details.size() < MaxReportsPerSession &&
+        session.DetailsChars + chars <= MaxReportCharsPerSession &&
+        m_reportChars + chars <= MaxReportCharsInAll) {
+        session.Details.append(update.Details);
+        session.DetailsChars += chars;
+        m_reportChars += chars;
+    } else {
+        ++m_refusals.reports;
+        Q_EMIT limitReached();
+    }
+    Q_EMIT sessionChanged(*row);
+    return &session;
+}
+
+TSession* TScorehaller::CloseSession(std::uint32_t id, std::uint8_t state)
+{
+    const auto found = m_openRows.constFind(id);
+    if (found == m_openRows.constEnd())
+        return nullptr;
+    const qsizetype row = *found;
+    m_openRows.erase(found);
+    TSession& session = *m_sessions[std::size_t(row)];
+    session.State = state;
+    session.LastTime = Foundation::DateTime::now();
+    session.Id = 0;
+    Q_EMIT sessionClosed(row);
+    return &session;
 }
 
 } // namespace Statistics

@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "Statistics.h"
 
+#include <QByteArray>
 #include <QHash>
 
 #include <memory>
@@ -11,9 +12,12 @@
 namespace Statistics {
 
 class TSMSessionInit;
+class TSMSessionUpdate;
 
 // The server's endpoint, "\\.\mailslot\kv2stat\srvr": it keeps every
-// session opened while it runs, finished ones included, in opening order.
+// session opened while it runs, finished ones included, in opening order,
+// and tells its listeners of every session opened, changed and closed by
+// the session's row (its place in Sessions).
 class TScorehaller : public TStatistics
 {
     Q_OBJECT
@@ -22,6 +26,14 @@ public:
     // The server asks for a large receive buffer so that a class room of
     // stations reporting at once is not lost between two polls.
     static constexpr int ReceiveBuffer = 4 * 1024 * 1024;
+    // Limits that forged datagrams cannot push memory past. A large school
+    // runs a few thousand works a day through one server, each of at most a
+    // few hundred questions whose report is a few hundred characters; the
+    // limits leave a wide margin above that.
+    static constexpr qsizetype MaxSessions = 10000;
+    static constexpr qsizetype MaxReportsPerSession = 2000;
+    static constexpr qsizetype MaxReportCharsPerSession = 2 * 1024 * 1024;
+    static constexpr qsizetype MaxReportCharsInAll = 64 * 1024 * 1024;
 
     TScorehaller();
 
@@ -30,15 +42,40 @@ public:
     TSession* FindSession(std::uint32_t id) const;
     // A fresh non-zero id that no open session has.
     std::uint32_t NewSessionId() const;
-    // Appends a running session made from the init message, with a new id.
-    TSession& OpenSession(const TSMSessionInit& init);
+
+    // Appends a running session made from the init message, with a new id;
+    // nullptr when MaxSessions are held already.
+    TSession* OpenSession(const TSMSessionInit& init);
+    // Brings the open session with the update's id up to date and appends
+    // its report while the report limits allow; nullptr for an unknown id.
+    TSession* UpdateSession(const TSMSessionUpdate& update);
+    // Marks the open session with that id finished with STATE; it keeps
+    // its row and loses its id. nullptr for an unknown id.
+    TSession* CloseSession(std::uint32_t id, std::uint8_t state);
+
+    // What the limits refused so far.
+    struct Refusals
+    {
+        quint64 sessions = 0;
+        quint64 reports = 0;
+    };
+    const Refusals& refusals() const { return m_refusals; }
+
+Q_SIGNALS:
+    void sessionOpened(qsizetype row);
+    void sessionChanged(qsizetype row);
+    void sessionClosed(qsizetype row);
+    // A session or a report was refused for a limit (see refusals).
+    void limitReached();
 
 private:
     std::vector<std::unique_ptr<TSession>> m_sessions;
-    // Where each id was last seen, so that every update of a full class room
-    // does not walk the whole table. A hint only: it is checked against the
-    // session's id and the table is walked when it does not match.
-    mutable QHash<std::uint32_t, TSession*> m_byId;
+    // The row of each open session by its id.
+    QHash<std::uint32_t, qsizetype> m_openRows;
+    qsizetype m_reportChars = 0;
+    Refusals m_refusals;
+    // The text session ids are made from, fixed when the endpoint is made.
+    QByteArray m_idText;
 };
 
 } // namespace Statistics

@@ -32,6 +32,8 @@ struct TSession
     QString Topics;
     // One report per checked answer, in the order they arrived.
     QStringList Details;
+    // The characters of all of Details, held against the server's limits.
+    qsizetype DetailsChars = 0;
 };
 
 } // namespace Statistics

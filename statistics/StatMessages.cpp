@@ -80,6 +80,13 @@ TSMSessionInit::TSMSessionInit()
     : ComputerName(Foundation::Identity::computerName()), UserName(Foundation::Identity::userName())
 {}
 
+std::unique_ptr<Foundation::TBasicObject> TSMSessionInit::CreateFromStream(InStream& stream)
+{
+    std::unique_ptr<TSMSessionInit> message(new TSMSessionInit(Received{}));
+    message->ReadFields(stream);
+    return message;
+}
+
 void TSMSessionInit::SaveToStream(OutStream& stream) const
 {
     TStatMessage::SaveToStream(stream);
@@ -99,10 +106,11 @@ std::unique_ptr<TStatMessage> TSMSessionInit::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    TSession& session = server->OpenSession(*this);
-    SessionId = session.Id;
-    Session = &session;
-    return setSessionId(session.Id);
+    Session = server->OpenSession(*this);
+    if (!Session)
+        return nullptr;
+    SessionId = Session->Id;
+    return setSessionId(Session->Id);
 }
 
 void TSMSessionInit::DescribeFields(FieldList& fields) const
@@ -191,15 +199,7 @@ std::unique_ptr<TStatMessage> TSMSessionUpdate::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    Session = server->FindSession(SessionId);
-    if (Session) {
-        Session->QuestionNo = QuestionNo;
-        Session->Points = Points;
-        Session->MaxPoints = MaxPoints;
-        Session->SchoolMark = SchoolMark;
-        Session->LastTime = Foundation::DateTime::now();
-        Session->Details.append(Details);
-    }
+    Session = server->UpdateSession(*this);
     return nullptr;
 }
 
@@ -229,12 +229,7 @@ std::unique_ptr<TStatMessage> TSMSessionDone::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    Session = server->FindSession(SessionId);
-    if (Session) {
-        Session->State = State;
-        Session->LastTime = Foundation::DateTime::now();
-        Session->Id = 0;
-    }
+    Session = server->CloseSession(SessionId, State);
     return setSessionId(0);
 }
 
@@ -265,7 +260,8 @@ void registerStatisticsClasses()
     registry.add<TSMIdentify>();
     registry.add<TSMAddServerName>();
     registry.add<TSMSetSessionID>();
-    registry.add<TSMSessionInit>();
+    registry.add(QString::fromUtf16(TSMSessionInit::StaticClassName),
+                 &TSMSessionInit::CreateFromStream);
     registry.add<TSMTextMessage>();
     registry.add<TSMForceShutdown>();
     registry.add<TSMSessionUpdate>();

@@ -52,6 +52,9 @@ class TSMSessionInit : public TStatMessage
 public:
     KV2_STAT_MESSAGE(TSMSessionInit)
     TSMSessionInit();
+    // Reads a received one, whose names come from its record: the system
+    // is not asked for them (a user lookup may go to a directory service).
+    static std::unique_ptr<Foundation::TBasicObject> CreateFromStream(Foundation::InStream& stream);
     void SaveToStream(Foundation::OutStream& stream) const override;
     void ReadFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
@@ -62,6 +65,12 @@ public:
     QString ComputerName;
     QString UserName;
     QString Topics;
+
+private:
+    struct Received
+    {
+    };
+    explicit TSMSessionInit(Received) {}
 };
 
 // A free text from the teacher, shown in a notice on the station.

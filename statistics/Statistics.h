@@ -10,10 +10,11 @@
 #include <QObject>
 #include <QTimer>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace Statistics {
 
@@ -28,6 +29,11 @@ class TStatistics : public QObject
 public:
     static constexpr int PollInterval = 100;
     static constexpr int RecentCount = 4096;
+    // One poll takes at most this many datagrams or this many milliseconds,
+    // whichever comes first; what is left is taken by a poll queued behind
+    // the events that waited meanwhile, so a burst never freezes the window.
+    static constexpr int PollBatch = 100;
+    static constexpr int PollBudgetMs = 20;
     // More text notices than this open at once, one nested in the other, and
     // a further text message is dropped.
     static constexpr int MaxOpenNotices = 8;
@@ -45,9 +51,11 @@ public:
     // a datagram that cannot be delivered is lost.
     void Send(const QString& target, std::unique_ptr<TStatMessage> message);
 
-    // Drains the mailslot: every waiting datagram is checked, executed, shown
-    // to OnReceive and answered. Runs from the timer, possibly nested inside
-    // a modal box that an earlier message opened.
+    // Takes what waits in the mailslot, up to one batch: every datagram is
+    // checked, executed, shown to OnReceive and answered. Runs from the
+    // timer, possibly nested inside a modal box that an earlier message
+    // opened. The endpoint may be destroyed while a message it executes has
+    // a box open; the poll then ends without touching it again.
     void Poll();
     // Takes no further datagram, from now on and in a Poll under way (the
     // message being executed still gets its reply); sending goes on.
@@ -56,12 +64,7 @@ public:
     std::uint32_t SessionId() const { return m_sessionId; }
     void setSessionId(std::uint32_t id) { m_sessionId = id; }
 
-    // Called with every executed message, after Execute and before the reply
-    // is sent. It must not destroy the endpoint.
-    std::function<void(TStatistics&, TStatMessage&)> OnReceive;
-
-    // The program's notices; nothing is shown while none is set. The display
-    // must not destroy the endpoint while it shows something.
+    // The program's notices; nothing is shown while none is set.
     void setDisplay(NoticeDisplay* display) { m_display = display; }
     // Shows a text notice unless MaxOpenNotices are already open; false when
     // it was dropped.
@@ -69,7 +72,8 @@ public:
     // Shows a plain message box, under the same limit.
     bool showMessage(const QString& text);
 
-    // The ring of the last 4096 accepted datagram ids (all 0 at first).
+    // The ring of the last 4096 accepted datagram ids (all 0 at first),
+    // with a count of each id in it so that a lookup takes constant time.
     bool IsRecent(std::uint32_t id) const;
     void AddRecent(std::uint32_t id);
 
@@ -86,12 +90,18 @@ public:
     };
     const Counters& counters() const { return m_counters; }
 
+Q_SIGNALS:
+    // Every executed message, after Execute and before the reply is sent.
+    void OnReceive(Statistics::TStatMessage& message);
+
 protected:
     // ADDRESS is the endpoint's own path; RECEIVE_BUFFER as for Mailslot.
     explicit TStatistics(QString address, int receiveBuffer = 0);
 
 private:
-    void accept(const Mailslot::Received& datagram);
+    // False when the endpoint was destroyed while the datagram was executed.
+    bool accept(const Mailslot::Received& datagram);
+    void queuePoll();
     bool openNotice(const std::function<void(NoticeDisplay&)>& show);
 
     // The request being executed, so that what is sent back to its Sender
@@ -106,8 +116,10 @@ private:
     Mailslot m_slot;
     Outbox m_outbox;
     QTimer m_timer;
-    std::array<std::uint32_t, RecentCount> m_recentIds{};
+    std::vector<std::uint32_t> m_recentIds = std::vector<std::uint32_t>(RecentCount, 0);
+    std::unordered_map<std::uint32_t, int> m_recentCounts{{0, RecentCount}};
     int m_recentPos = 0;
+    bool m_pollQueued = false;
     bool m_stopped = false;
     std::uint32_t m_sessionId = 0;
     NoticeDisplay* m_display = nullptr;

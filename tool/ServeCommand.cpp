@@ -46,7 +46,8 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
 
     const qint64 count = options->value(QStringLiteral("count"), 0);
     qint64 executed = 0;
-    server.OnReceive = [&](Statistics::TStatistics&, Statistics::TStatMessage& message) {
+    QObject::connect(&server, &Statistics::TStatistics::OnReceive, &server,
+                     [&](Statistics::TStatMessage& message) {
         out << jsonLine(message) << '\n';
         out.flush();
         // Datagrams already waiting behind the last one stay untaken, so
@@ -55,7 +56,7 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
             server.stopReceiving();
             QCoreApplication::quit();
         }
-    };
+    });
     if (options->contains(QStringLiteral("seconds")))
         QTimer::singleShot(options->value(QStringLiteral("seconds")) * 1000, qApp,
                            &QCoreApplication::quit);

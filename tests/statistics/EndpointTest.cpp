@@ -122,7 +122,8 @@ TEST_F(Endpoints, WorkIsReportedFromInitToDone)
     EXPECT_EQ(s.MaxPoints, 2.0);
 
     TSession* seen = nullptr;
-    server->OnReceive = [&](TStatistics&, TStatMessage& m) { seen = m.Session; };
+    QObject::connect(server.get(), &TStatistics::OnReceive, server.get(),
+                     [&](TStatMessage& m) { seen = m.Session; });
     station->Send(serverPath(), done(1));
     ASSERT_TRUE(waitUntil([&] { return station->SessionId() == 0; }));
     EXPECT_EQ(seen, &s);
@@ -401,19 +402,20 @@ TEST(SessionIds, AreFreshAndNonZeroAndSkipOpenSessions)
     registerStatisticsClasses();
     TScorehaller server;
     TSMSessionInit message;
-    TSession& a = server.OpenSession(message);
-    TSession& b = server.OpenSession(message);
+    TSession& a = *server.OpenSession(message);
+    TSession& b = *server.OpenSession(message);
     EXPECT_NE(a.Id, 0u);
     EXPECT_NE(b.Id, 0u);
     EXPECT_NE(a.Id, b.Id);
     EXPECT_EQ(server.FindSession(b.Id), &b);
     EXPECT_EQ(server.FindSession(0), nullptr);
-    // A finished session's id may come again; then it names the new one only.
+    // A finished session keeps its row but is found by its id no more.
     const std::uint32_t old = a.Id;
-    a.Id = 0;
-    TSession& c = server.OpenSession(message);
-    c.Id = old;
-    EXPECT_EQ(server.FindSession(old), &c);
+    EXPECT_EQ(server.CloseSession(old, 1), &a);
+    EXPECT_EQ(a.Id, 0u);
+    EXPECT_EQ(server.FindSession(old), nullptr);
+    EXPECT_EQ(server.CloseSession(old, 1), nullptr);
+    EXPECT_EQ(server.Sessions().size(), 2u);
 }
 
 struct IdTextCase
@@ -461,7 +463,7 @@ TEST(SessionIds, ABurstOfInitsGetsDistinctIds)
     TSMSessionInit message;
     std::set<std::uint32_t> ids;
     for (int i = 0; i < 1000; ++i)
-        ids.insert(server.OpenSession(message).Id);
+        ids.insert(server.OpenSession(message)->Id);
     EXPECT_EQ(ids.size(), 1000u);
     EXPECT_EQ(ids.count(0u), 0u);
 }

@@ -1,0 +1,96 @@
+// The server endpoint's table of sessions: what its listeners are told, and
+// the limits that keep forged datagrams from growing it without end.
+#include "Loopback.h"
+
+#include <statistics/Scorehaller.h>
+#include <statistics/StatMessages.h>
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+using namespace Statistics;
+
+namespace {
+
+class ServerSessions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Loopback::useOwnPorts();
+        registerStatisticsClasses();
+        server = std::make_unique<TScorehaller>();
+        QObject::connect(
+            server.get(), &TScorehaller::sessionOpened, server.get(),
+            [this](qsizetype row) { events.append(QStringLiteral("open %1").arg(row)); });
+        QObject::connect(
+            server.get(), &TScorehaller::sessionChanged, server.get(),
+            [this](qsizetype row) { events.append(QStringLiteral("change %1").arg(row)); });
+        QObject::connect(
+            server.get(), &TScorehaller::sessionClosed, server.get(),
+            [this](qsizetype row) { events.append(QStringLiteral("close %1").arg(row)); });
+        QObject::connect(server.get(), &TScorehaller::limitReached, server.get(),
+                         [this] { events.append(QStringLiteral("limit")); });
+    }
+
+    TSMSessionUpdate update(std::uint32_t id, std::uint32_t no, const QString& details) const
+    {
+        TSMSessionUpdate m;
+        m.SessionId = id;
+        m.QuestionNo = no;
+        m.Points = no;
+        m.Details = details;
+        return m;
+    }
+
+    std::unique_ptr<TScorehaller> server;
+    QStringList events;
+};
+
+TEST_F(ServerSessions, ListenersLearnEachChangeByRow)
+{
+    TSMSessionInit init;
+    const std::uint32_t first = server->OpenSession(init)->Id;
+    const std::uint32_t second = server->OpenSession(init)->Id;
+    EXPECT_NE(server->UpdateSession(update(second, 1, QStringLiteral("a"))), nullptr);
+    EXPECT_EQ(server->UpdateSession(update(0, 1, QStringLiteral("b"))), nullptr);
+    EXPECT_NE(server->CloseSession(first, 2), nullptr);
+    EXPECT_EQ(server->CloseSession(first, 2), nullptr);
+    EXPECT_EQ(events, QStringList({QStringLiteral("open 0"), QStringLiteral("open 1"),
+                                   QStringLiteral("change 1"), QStringLiteral("close 0")}));
+}
+
+TEST_F(ServerSessions, SessionsBeyondTheLimitAreRefused)
+{
+    TSMSessionInit init;
+    for (qsizetype i = 0; i < TScorehaller::MaxSessions; ++i)
+        ASSERT_NE(server->OpenSession(init), nullptr);
+    events.clear();
+    EXPECT_EQ(server->OpenSession(init), nullptr);
+    EXPECT_EQ(qsizetype(server->Sessions().size()), TScorehaller::MaxSessions);
+    EXPECT_EQ(server->refusals().sessions, 1u);
+    EXPECT_EQ(events, QStringList{QStringLiteral("limit")});
+}
+
+TEST_F(ServerSessions, ReportsBeyondTheLimitsAreDroppedButTheTotalsStillCount)
+{
+    TSMSessionInit init;
+    TSession& session = *server->OpenSession(init);
+    for (qsizetype i = 1; i <= TScorehaller::MaxReportsPerSession; ++i)
+        server->UpdateSession(update(session.Id, std::uint32_t(i), QStringLiteral("r")));
+    server->UpdateSession(update(session.Id, 9999, QStringLiteral("one too many")));
+    EXPECT_EQ(session.Details.size(), TScorehaller::MaxReportsPerSession);
+    EXPECT_EQ(session.QuestionNo, 9999u);
+    EXPECT_EQ(server->refusals().reports, 1u);
+
+    // A report longer than a session may hold, in a fresh session.
+    TSession& other = *server->OpenSession(init);
+    const QString huge(TScorehaller::MaxReportCharsPerSession + 1, u'x');
+    server->UpdateSession(update(other.Id, 1, huge));
+    server->UpdateSession(update(other.Id, 2, QStringLiteral("short")));
+    EXPECT_EQ(other.Details, QStringList{QStringLiteral("short")});
+    EXPECT_EQ(server->refusals().reports, 2u);
+}
+
+} // namespace
