@@ -45,6 +45,9 @@ public:
     void send(const QString& target, TStatMessage& message, std::uint32_t sessionId,
               const QHostAddress& via = {});
 
+    // True while datagrams wait for the name service's answer.
+    bool isWaiting() const { return !m_waiting.isEmpty(); }
+
     // Remembers that COMPUTER was last heard from at ADDRESS.
     void learn(const QString& computer, const QHostAddress& address);
 

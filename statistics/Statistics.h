@@ -50,6 +50,8 @@ public:
     // TARGET and to the same mailslot name on this computer. Reports nothing:
     // a datagram that cannot be delivered is lost.
     void Send(const QString& target, std::unique_ptr<TStatMessage> message);
+    // True while sent datagrams wait for a computer name to be looked up.
+    bool isSending() const { return m_outbox.isWaiting(); }
 
     // Takes what waits in the mailslot, up to one batch: every datagram is
     // checked, executed, shown to OnReceive and answered. Runs from the

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace Tool {
@@ -139,11 +140,13 @@ void playScript(TTestSession& session, const QList<ScriptItem>& items)
 // The updates of a work carry the session id that the server gave in reply
 // to its init: the event loop runs, and the endpoint polls, until it has
 // come or a second has passed.
-void awaitSessionId(const Statistics::TStatClient& endpoint)
+// Runs the event loop, and with it the endpoint, until DONE holds or the
+// time is up.
+void runUntil(const std::function<bool()>& done, int milliseconds)
 {
-    const QDeadlineTimer deadline(1000);
-    while (endpoint.SessionId() == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -233,9 +236,16 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     if (LiveReporter* reporter = work->reporter())
         reporter->setDisplay(&display);
     session.StartWork();
-    if (const LiveReporter* reporter = work->reporter())
-        awaitSessionId(*reporter->endpoint());
+    const Statistics::TStatClient* endpoint =
+        work->reporter() ? work->reporter()->endpoint() : nullptr;
+    // The updates carry the session id when the server's answer came first.
+    if (endpoint)
+        runUntil([&] { return endpoint->SessionId() != 0; }, 1000);
     playScript(session, *script);
+    // Reports to a server named by a computer name leave once the name is
+    // known.
+    if (endpoint)
+        runUntil([&] { return !endpoint->isSending(); }, 5000);
     out.flush();
     if (!work->recorder().lineWritten()) {
         err << "kv2tool play: the result line was not written to "
