@@ -219,6 +219,8 @@ TEST_F(ProfileFile, WritableFileInAFolderThatIsNotIsWrittenInPlace)
         constexpr uid_t Nobody = 65534;
         if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(3);
+        if (::access(QFile::encodeName(path()).constData(), W_OK) != 0)
+            ::_exit(3); // the temporary folder lies where this user cannot reach
         try {
             Configuration(path()).writeBool(ConfigKey::Mode, true);
             ::_exit(0);
@@ -231,7 +233,7 @@ TEST_F(ProfileFile, WritableFileInAFolderThatIsNotIsWrittenInPlace)
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 3)
-        GTEST_SKIP() << "cannot give up root here";
+        GTEST_SKIP() << "no user without root's rights can reach the file here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\nMode=1\r\n"));
 }
