@@ -12,9 +12,11 @@ constexpr qsizetype MaxValueLength = 2047;
 const QString CrLf = QStringLiteral("\r\n");
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-std::optional<QString> sectionName(const QString& line)
+// The names are views into the line, so that looking through a file copies
+// nothing.
+std::optional<QStringView> sectionName(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
@@ -22,9 +24,9 @@ std::optional<QString> sectionName(const QString& line)
 }
 
 // Key name of a key line, or nullopt for section, comment and blank lines.
-std::optional<QString> keyName(const QString& line)
+std::optional<QStringView> keyName(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
         return std::nullopt;
     const qsizetype eq = t.indexOf(u'=');
@@ -161,7 +163,7 @@ QStringList ProfileData::keys(const QString& section) const
         for (size_t i = range->first + 1; i < range->second; ++i) {
             const auto name = keyName(m_lines[i].text);
             if (name && !name->isEmpty())
-                result.append(*name);
+                result.append(name->toString());
         }
     }
     return result;
@@ -187,12 +189,12 @@ bool ProfileData::writeString(const QString& section, const QString& key, const 
     };
     if (const auto line = findKey(section, key)) {
         Line& target = m_lines[*line];
-        target.text = *keyName(target.text) + u'=' + oneLine;
+        target.text = keyName(target.text)->toString() + u'=' + oneLine;
     } else if (const auto range = findSection(section)) {
         // After the section's last non-blank line, so blank separator lines
         // stay in front of the next section.
         size_t at = range->second;
-        while (at > range->first + 1 && m_lines[at - 1].text.trimmed().isEmpty())
+        while (at > range->first + 1 && QStringView(m_lines[at - 1].text).trimmed().isEmpty())
             --at;
         completeLine(m_lines[at - 1]);
         m_lines.insert(m_lines.begin() + qsizetype(at), {key + u'=' + oneLine, CrLf});
