@@ -45,15 +45,23 @@ public:
     {
         QByteArray out(text.size(), Qt::Uninitialized);
         char* dst = out.data();
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
             if (u < 0x80) {
                 *dst++ = char(u);
+                continue;
+            }
+            // A character beyond the 16-bit range is one character in two
+            // UTF-16 units, and no single-byte code page holds it.
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                *dst++ = '?';
                 continue;
             }
             const auto it = m_fromUnicode.constFind(u);
             *dst++ = it == m_fromUnicode.constEnd() ? '?' : char(*it);
         }
+        out.truncate(dst - out.constData());
         return out;
     }
 

@@ -8,8 +8,9 @@
 // for files and datagrams, code page 866 for the compile log.
 namespace Foundation::Codec {
 
-// Encodes text; a character the code page cannot hold becomes '?' (never
-// 0x1A, which the statistics file treats as its end).
+// Encodes text; a character the code page cannot hold becomes one '?', a
+// character beyond the 16-bit range included (never 0x1A, which the
+// statistics file treats as its end).
 QByteArray toCp1251(const QString& text);
 QString fromCp1251(const QByteArray& bytes);
 QByteArray toCp866(const QString& text);

@@ -12,28 +12,28 @@ QString str(const char16_t* text)
 
 } // namespace
 
-bool Configuration::readBool(ConfigKey key) const
+bool Configuration::Values::readBool(ConfigKey key) const
 {
     const auto& info = configKeyInfo(key);
-    return m_profile.readBool(str(info.section), str(info.name), info.numberDefault != 0);
+    return m_data.readBool(str(info.section), str(info.name), info.numberDefault != 0);
 }
 
-int Configuration::readInteger(ConfigKey key) const
+int Configuration::Values::readInteger(ConfigKey key) const
 {
     const auto& info = configKeyInfo(key);
-    return m_profile.readInteger(str(info.section), str(info.name), info.numberDefault);
+    return m_data.readInteger(str(info.section), str(info.name), info.numberDefault);
 }
 
-QString Configuration::defaultText(ConfigKey key) const
+QString Configuration::Values::readString(ConfigKey key) const
+{
+    const auto& info = configKeyInfo(key);
+    return m_data.readString(str(info.section), str(info.name), defaultText(key));
+}
+
+QString Configuration::defaultText(ConfigKey key)
 {
     const auto& info = configKeyInfo(key);
     return info.textDefault ? str(info.textDefault) : Identity::tempFolder();
-}
-
-QString Configuration::readString(ConfigKey key) const
-{
-    const auto& info = configKeyInfo(key);
-    return m_profile.readString(str(info.section), str(info.name), defaultText(key));
 }
 
 void Configuration::writeBool(ConfigKey key, bool value) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,13 +24,32 @@ public:
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T& value() const& { return *m_value; }
-    T& value() & { return *m_value; }
-    T&& value() && { return std::move(*m_value); }
+    // The value; on a failure, throws Foundation::Error with its message.
+    const T& value() const&
+    {
+        check();
+        return *m_value;
+    }
+    T& value() &
+    {
+        check();
+        return *m_value;
+    }
+    T&& value() &&
+    {
+        check();
+        return std::move(*m_value);
+    }
     const QString& error() const { return m_error; }
 
 private:
     Result() = default;
+    void check() const
+    {
+        if (!m_value)
+            throw Error(m_error);
+    }
+
     std::optional<T> m_value;
     QString m_error;
 };

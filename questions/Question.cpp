@@ -208,6 +208,12 @@ void TQuestion::LoadFromStream(Foundation::InStream& stream)
         stream.seek(end);
         value = stream.readInt32();
     }
+    // Each answer takes at least its text length and its flag.
+    if (value > stream.remaining() / 8)
+        throw Foundation::Error(QStringLiteral("%1 answers at offset %2, but only %3 bytes left")
+                                    .arg(value)
+                                    .arg(stream.position())
+                                    .arg(stream.remaining()));
     Answers.clear();
     for (std::int32_t i = 0; i < value; ++i) {
         TAnswer answer;

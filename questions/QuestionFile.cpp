@@ -14,6 +14,7 @@ namespace {
 
 constexpr qsizetype Piece = 32768;
 constexpr qint64 InputChunk = 65536;
+const QString OutOfMemory = QStringLiteral("Out of memory");
 
 QString zlibError(const z_stream& z, int code)
 {
@@ -22,31 +23,9 @@ QString zlibError(const z_stream& z, int code)
         .arg(QString::fromLatin1(z.msg ? z.msg : zError(code)));
 }
 
-} // namespace
-
-int zlibLevel(CompressionLevel level)
+// Inflates into RESULT until the stream ends, the data stops or damage.
+void inflateInto(InflatedQuestions& result, z_stream& z, QIODevice& device)
 {
-    switch (level) {
-    case CompressionLevel::None:
-        return Z_NO_COMPRESSION;
-    case CompressionLevel::Fastest:
-        return Z_BEST_SPEED;
-    case CompressionLevel::Default:
-        return Z_DEFAULT_COMPRESSION;
-    case CompressionLevel::Max:
-        break;
-    }
-    return Z_BEST_COMPRESSION;
-}
-
-InflatedQuestions inflateQuestionFile(QIODevice& device)
-{
-    InflatedQuestions result;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        result.error = QStringLiteral("zlib cannot start inflating");
-        return result;
-    }
     QByteArray input(InputChunk, Qt::Uninitialized);
     bool ended = false;
     bool inputDone = false;
@@ -85,6 +64,41 @@ InflatedQuestions inflateQuestionFile(QIODevice& device)
         result.data.resize(base + got);
         if (got < Piece || !result.error.isEmpty())
             break;
+    }
+}
+
+} // namespace
+
+int zlibLevel(CompressionLevel level)
+{
+    switch (level) {
+    case CompressionLevel::None:
+        return Z_NO_COMPRESSION;
+    case CompressionLevel::Fastest:
+        return Z_BEST_SPEED;
+    case CompressionLevel::Default:
+        return Z_DEFAULT_COMPRESSION;
+    case CompressionLevel::Max:
+        break;
+    }
+    return Z_BEST_COMPRESSION;
+}
+
+InflatedQuestions inflateQuestionFile(QIODevice& device)
+{
+    InflatedQuestions result;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        result.error = QStringLiteral("zlib cannot start inflating");
+        return result;
+    }
+    try {
+        inflateInto(result, z, device);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: that ends the data like damage, and the bytes
+        // inflated so far stay.
+        result.data.truncate(qsizetype(qMin<uLong>(z.total_out, uLong(result.data.size()))));
+        result.error = OutOfMemory;
     }
     inflateEnd(&z);
     return result;
@@ -148,7 +162,7 @@ QuestionFileRead readQuestionFile(const QString& path, TQuestionList& list)
             result.error = e.message();
     } catch (const std::bad_alloc&) {
         if (result.error.isEmpty())
-            result.error = QStringLiteral("Out of memory");
+            result.error = OutOfMemory;
     }
     result.added = list.Count() - before;
     result.complete = result.error.isEmpty();

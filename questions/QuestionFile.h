@@ -33,7 +33,8 @@ struct InflatedQuestions
 };
 
 // Inflates the zlib stream read from DEVICE, asking for 32768 bytes at a time
-// and stopping after the first request that yields fewer.
+// and stopping after the first request that yields fewer. Memory running
+// out is damage too ("Out of memory"), never an exception.
 InflatedQuestions inflateQuestionFile(QIODevice& device);
 
 // Writes STREAM (a compiled question stream) to DEVICE as one zlib stream at

@@ -14,10 +14,11 @@ namespace Tool {
 namespace {
 
 constexpr qint64 DefaultWait = 1000;
+constexpr qint64 MaxWait = 3'600'000; // an hour
 
 int findServers(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const auto options = numberOptions(args, {QStringLiteral("wait")}, err);
+    const auto options = numberOptions(args, {{QStringLiteral("wait"), MaxWait}}, err);
     if (!options)
         return 2;
     Statistics::registerStatisticsClasses();
@@ -28,7 +29,7 @@ int findServers(const QStringList& args, QTextStream& out, QTextStream& err)
     ConsoleDisplay display(err);
     client.setDisplay(&display);
     client.FindServers();
-    QTimer::singleShot(options->value(QStringLiteral("wait"), DefaultWait), qApp,
+    QTimer::singleShot(int(options->value(QStringLiteral("wait"), DefaultWait)), qApp,
                        &QCoreApplication::quit);
     QCoreApplication::exec();
     // Answers that arrived since the last poll came within the wait too.

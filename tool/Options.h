@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -9,9 +10,16 @@ class QTextStream;
 
 namespace Tool {
 
-// Reads "--NAME N" pairs for the given names (N a whole number of 0 or more).
-// Anything else is reported on ERR and gives nullopt.
-std::optional<QHash<QString, qint64>> numberOptions(const QStringList& args,
-                                                    const QStringList& names, QTextStream& err);
+// A "--NAME N" option whose N is a whole number from 0 to MAX.
+struct NumberOption
+{
+    QString name;
+    qint64 max;
+};
+
+// Reads "--NAME N" pairs for the given options. Anything else, and a number
+// outside its option's range, is reported on ERR and gives nullopt.
+std::optional<QHash<QString, qint64>>
+numberOptions(const QStringList& args, const QList<NumberOption>& options, QTextStream& err);
 
 } // namespace Tool

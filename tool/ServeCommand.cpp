@@ -11,8 +11,14 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <limits>
+
 namespace Tool {
 namespace {
+
+constexpr qint64 MaxCount = std::numeric_limits<int>::max();
+// About 23 days; in milliseconds it still fits the timer's int.
+constexpr qint64 MaxSeconds = 2'000'000;
 
 // {"class": ..., "SessionId": ..., "Sender": ..., then the message's own
 // fields in stream order}.
@@ -30,8 +36,8 @@ QString jsonLine(const Statistics::TStatMessage& message)
 
 int serve(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const auto options =
-        numberOptions(args, {QStringLiteral("count"), QStringLiteral("seconds")}, err);
+    const auto options = numberOptions(
+        args, {{QStringLiteral("count"), MaxCount}, {QStringLiteral("seconds"), MaxSeconds}}, err);
     if (!options)
         return 2;
     Statistics::registerStatisticsClasses();
@@ -58,7 +64,7 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     });
     if (options->contains(QStringLiteral("seconds")))
-        QTimer::singleShot(options->value(QStringLiteral("seconds")) * 1000, qApp,
+        QTimer::singleShot(int(options->value(QStringLiteral("seconds")) * 1000), qApp,
                            &QCoreApplication::quit);
     err << "kv2tool: serving at " << server.GetAddress() << '\n';
     err.flush();

@@ -24,16 +24,16 @@ Error systemError(const QString& what, const QString& path, int code)
         QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(strerror(code))));
 }
 
-// Closes the descriptor (and so drops the lock) on every way out.
-struct Descriptor
+// The text as one line of the file: CR, LF and Ctrl-Z would break the
+// file's lines, any other control character is no text either.
+QByteArray lineBytes(QString text)
 {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
     }
-};
+    return Foundation::Codec::toCp1251(text) + "\r\n";
+}
 
 void writeAll(int fd, const QByteArray& data, off_t at)
 {
@@ -58,21 +58,35 @@ QString pathIn(const QString& folder)
     return path;
 }
 
-void append(const QString& path, const QString& header, const QString& line)
+LockedFile::LockedFile(const QString& path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
 {
-    const QByteArray name = QFile::encodeName(path);
-    Descriptor file{::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)};
-    if (file.fd < 0)
+    if (m_fd < 0)
         throw systemError(QStringLiteral("Cannot open"), path, errno);
-
+    // An open-file-description lock: a classic one would go with the first
+    // close of any descriptor of this file in the process.
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(file.fd, F_SETLK, &lock) < 0)
-        throw systemError(QStringLiteral("Cannot lock"), path, errno);
+    if (::fcntl(m_fd, F_OFD_SETLK, &lock) < 0) {
+        const int code = errno;
+        ::close(m_fd);
+        throw systemError(QStringLiteral("Cannot lock"), path, code);
+    }
+}
+
+LockedFile::~LockedFile()
+{
+    ::close(m_fd);
+}
+
+void append(const QString& path, const QString& header, const QString& line)
+{
+    const LockedFile locked(path);
+    const int fd = locked.descriptor();
 
     struct stat info = {};
-    if (::fstat(file.fd, &info) < 0)
+    if (::fstat(fd, &info) < 0)
         throw systemError(QStringLiteral("Cannot read"), path, errno);
     off_t end = info.st_size;
 
@@ -80,27 +94,27 @@ void append(const QString& path, const QString& header, const QString& line)
     if (end > 0) {
         const off_t from = end > CtrlZWindow ? end - CtrlZWindow : 0;
         char tail[CtrlZWindow];
-        const ssize_t got = ::pread(file.fd, tail, size_t(end - from), from);
+        const ssize_t got = ::pread(fd, tail, size_t(end - from), from);
         if (got < 0)
             throw systemError(QStringLiteral("Cannot read"), path, errno);
         if (const void* z = std::memchr(tail, 26, size_t(got))) {
             end = from + (static_cast<const char*>(z) - tail);
-            if (::ftruncate(file.fd, end) < 0)
+            if (::ftruncate(fd, end) < 0)
                 throw systemError(QStringLiteral("Cannot write"), path, errno);
         }
     }
 
     QByteArray data;
     if (end == 0)
-        data = Foundation::Codec::toCp1251(header) + "\r\n";
-    data += Foundation::Codec::toCp1251(line) + "\r\n";
+        data = lineBytes(header);
+    data += lineBytes(line);
     try {
-        writeAll(file.fd, data, end);
-        if (::fdatasync(file.fd) < 0 && errno != EINVAL && errno != EROFS)
+        writeAll(fd, data, end);
+        if (::fdatasync(fd) < 0 && errno != EINVAL && errno != EROFS)
             throw errno;
     } catch (int code) {
         // Leave no half line behind for the next station to append to.
-        (void)!::ftruncate(file.fd, end);
+        (void)!::ftruncate(fd, end);
         throw systemError(QStringLiteral("Cannot write"), path, code);
     }
 }

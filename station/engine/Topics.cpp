@@ -19,8 +19,10 @@ QStringList filesMatching(const QDir& dir, const QString& pattern)
 QList<Topic> listTopics(const QString& folder)
 {
     const QDir dir(folder);
-    const Foundation::Profile titles(
-        Foundation::Identity::findFileNoCase(folder, QStringLiteral("WHOISWHO.INI")));
+    const Foundation::ProfileData titles =
+        Foundation::Profile(
+            Foundation::Identity::findFileNoCase(folder, QStringLiteral("WHOISWHO.INI")))
+            .read();
     const auto topic = [&](const QString& name) {
         const QString fallback = QFileInfo(name).completeBaseName();
         return Topic{name, titles.readString(QStringLiteral("Files"), name, fallback)};

@@ -7,8 +7,9 @@ namespace Station {
 
 using Foundation::ConfigKey;
 
-WorkOptions WorkOptions::read(const Foundation::Configuration& config)
+WorkOptions WorkOptions::read(const Foundation::Configuration& configuration)
 {
+    const Foundation::Configuration::Values config = configuration.read();
     WorkOptions o;
     o.ControlMode = config.readBool(ConfigKey::Mode);
     o.MixQst = config.readBool(ConfigKey::MixQst);

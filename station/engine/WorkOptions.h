@@ -6,8 +6,8 @@
 
 namespace Station {
 
-// The options that shape one work, read from the configuration file at
-// Start, each key with its default.
+// The options that shape one work, read from one read of the configuration
+// file at Start, each key with its default.
 struct WorkOptions
 {
     bool ControlMode = false;
@@ -27,7 +27,7 @@ struct WorkOptions
 
     // The hide options of the two countdowns are read only when their limit
     // is set; the work limit is stored in minutes.
-    static WorkOptions read(const Foundation::Configuration& config);
+    static WorkOptions read(const Foundation::Configuration& configuration);
 };
 
 } // namespace Station

@@ -35,10 +35,15 @@ TEST(Codec, UnencodableCharactersBecomeQuestionMarksNeverCtrlZ)
     const QString text = u8("a€✓中😀b");
     const QByteArray encoded = Codec::toCp1251(text);
     EXPECT_FALSE(encoded.contains('\x1A'));
-    // The euro sign is in code page 1251; the rest is not (the emoji is two
-    // UTF-16 units and gives two marks, one per unit).
-    EXPECT_EQ(encoded, QByteArray("a\x88????b"));
-    EXPECT_EQ(Codec::toCp866(u8("€")), QByteArray("?"));
+    // The euro sign is in code page 1251; the rest is not. The emoji, two
+    // UTF-16 units, is one character and gives one mark.
+    EXPECT_EQ(encoded, QByteArray("a\x88???b"));
+    EXPECT_EQ(Codec::toCp866(u8("€😀Я")), QByteArray("??\x9F"));
+    EXPECT_EQ(Codec::toCp1251(u8("😀😀")), QByteArray("??"));
+    // A surrogate without its partner is one unencodable character too.
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    EXPECT_EQ(Codec::toCp1251(QString(high) + u'a' + low + high), QByteArray("?a??"));
 }
 
 TEST(Codec, UnencodableCharacterWrittenToAFileBecomesQuestionMark)

@@ -1,13 +1,18 @@
 #include "TestUtil.h"
 
+#include <foundation/Codec.h>
 #include <foundation/Configuration.h>
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 #include <foundation/Profile.h>
+#include <foundation/ProfileData.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +157,87 @@ TEST_F(ProfileFile, UnwritableFileRaisesUnableToWrite)
     }
 }
 
+TEST_F(ProfileFile, WrittenValuesNeverOpenANewLineOrKey)
+{
+    // A typed name is written into [Families]; its line breaks and NULs must
+    // not smuggle in keys or sections of their own.
+    const Profile profile(path());
+    QString name = u8("Иванов\r\n2=Петров\n[Options]\rMode=1");
+    name += QChar(0);
+    name += u'x';
+    profile.writeString(QStringLiteral("Families"), QStringLiteral("1"), name);
+    EXPECT_EQ(readAll(path()),
+              "[Families]\r\n1=" + Codec::toCp1251(u8("Иванов  2=Петров [Options] Mode=1 x")) +
+                  "\r\n");
+    EXPECT_EQ(profile.keys(QStringLiteral("Families")), QStringList{QStringLiteral("1")});
+    EXPECT_FALSE(profile.hasSection(QStringLiteral("Options")));
+}
+
+TEST_F(ProfileFile, NamesThatCannotBeWrittenAsTheyAreRaiseUnableToWrite)
+{
+    writeAll(path(), "[Options]\r\nMode=1\r\n");
+    const Profile profile(path());
+    const QString options = QStringLiteral("Options");
+    const std::pair<QString, QString> names[] = {
+        {options, QStringLiteral("a=b")},
+        {options, QStringLiteral("[Families]")},
+        {options, QStringLiteral("a\r\nb")},
+        {options, QStringLiteral("a\nb")},
+        {options, QString(QChar(0))},
+        {options, QStringLiteral("; note")},
+        {options, QStringLiteral(" Mode")},
+        {options, QString()},
+        {QStringLiteral("a]b"), QStringLiteral("k")},
+        {QStringLiteral("a\rb"), QStringLiteral("k")},
+        {QStringLiteral("[a"), QStringLiteral("k")},
+        {QString(), QStringLiteral("k")},
+    };
+    for (const auto& [section, key] : names) {
+        try {
+            profile.writeString(section, key, QStringLiteral("v"));
+            ADD_FAILURE() << "written: [" << section.toStdString() << "] " << key.toStdString();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path());
+        }
+    }
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\nMode=1\r\n"));
+}
+
+TEST_F(ProfileFile, WritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    // The atomic write needs a temporary file beside the target; a folder
+    // that refuses one must not stop a write the file itself allows. Root
+    // writes anywhere, so the write runs in a child that gives up root.
+    writeAll(path(), "[Options]\r\nMode=0\r\n");
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                      QFile::WriteOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(3);
+        if (::access(QFile::encodeName(path()).constData(), W_OK) != 0)
+            ::_exit(3); // the temporary folder lies where this user cannot reach
+        try {
+            Configuration(path()).writeBool(ConfigKey::Mode, true);
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no user without root's rights can reach the file here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(path()), QByteArray("[Options]\r\nMode=1\r\n"));
+}
+
 TEST_F(ProfileFile, HandWrittenUtf8FileIsReadAndWrittenAsUtf8)
 {
     writeAll(path(), u8("[Families]\nCount=1\n1=Иванов\n").toUtf8());
@@ -160,6 +246,34 @@ TEST_F(ProfileFile, HandWrittenUtf8FileIsReadAndWrittenAsUtf8)
               u8("Иванов"));
     profile.writeString(QStringLiteral("Families"), QStringLiteral("2"), u8("Петров"));
     EXPECT_EQ(readAll(path()), u8("[Families]\nCount=1\n1=Иванов\n2=Петров\r\n").toUtf8());
+}
+
+TEST_F(ProfileFile, OneReadServesManyKeysAsTheFileWasThen)
+{
+    writeAll(path(), "[Options]\r\nMode=1\r\nQstLimit=7\r\n");
+    const Configuration config(path());
+    const Configuration::Values values = config.read();
+    config.writeInteger(ConfigKey::QstLimit, 9);
+    EXPECT_TRUE(values.readBool(ConfigKey::Mode));
+    EXPECT_EQ(values.readInteger(ConfigKey::QstLimit), 7);
+    EXPECT_EQ(values.readString(ConfigKey::Scorehall), QStringLiteral("."));
+    // A single-key read sees the file as it is now.
+    EXPECT_EQ(config.readInteger(ConfigKey::QstLimit), 9);
+}
+
+TEST(ProfileData, ParsedAndWrittenInMemory)
+{
+    const QByteArray bytes = "; names\n[Families]\nCount=1\n1=A\r";
+    ProfileData data = ProfileData::parse(bytes);
+    EXPECT_EQ(data.toBytes(), bytes);
+    EXPECT_EQ(data.keys(QStringLiteral("families")),
+              (QStringList{QStringLiteral("Count"), QStringLiteral("1")}));
+    EXPECT_TRUE(
+        data.writeString(QStringLiteral("Families"), QStringLiteral("2"), QStringLiteral("B")));
+    // The last line's lone CR becomes a whole line end before the new line.
+    EXPECT_EQ(data.toBytes(), QByteArray("; names\n[Families]\nCount=1\n1=A\r\n2=B\r\n"));
+    EXPECT_TRUE(ProfileData().toBytes().isEmpty());
+    EXPECT_EQ(ProfileData().readInteger(QStringLiteral("Options"), QStringLiteral("Mode"), 3), 3);
 }
 
 TEST(ConfigKeysTable, EveryKeyHasItsRow)

@@ -144,6 +144,16 @@ TEST_F(Compiler, LineEndAndUtf8VariantsCompileToTheSameBytes)
     }
 }
 
+TEST_F(Compiler, CharacterBeyondSixteenBitsCompilesToOneQuestionMark)
+{
+    compile("emoji.qst", u8("?1\r\nУлыбка 😀 конец\r\n+Да 😀\r\n-Нет\r\n").toUtf8(), 1);
+    TQuestionList list;
+    ASSERT_TRUE(readQuestionFile(path("emoji.qsz"), list).complete);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetQuestion(0)->Text, u8("Улыбка ? конец "));
+    EXPECT_EQ(list.GetQuestion(0)->Answers[0].Text, u8("Да ?"));
+}
+
 TEST_F(Compiler, StoresPictureFileBytesThatDecode)
 {
     const QString previous = QDir::currentPath();

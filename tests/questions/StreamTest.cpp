@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -258,34 +261,77 @@ TEST(QuestionFile, DamagedFilesStopCleanly)
     EXPECT_FALSE(readQuestionFile(folder.filePath(QStringLiteral("missing.qsz")), list).opened);
 }
 
+// HEAD followed by MEBIBYTES MiB of zeros, deflated as it is made so the
+// test holds little.
+QByteArray deflatedWithZeros(const QByteArray& head, int mebibytes)
+{
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        return {};
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    for (int i = -1; i <= mebibytes; ++i) {
+        const QByteArray& in = i < 0 ? head : zeros;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = i < mebibytes ? uInt(in.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, i < mebibytes ? Z_NO_FLUSH : Z_FINISH);
+            buffer.write(out.constData(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return file;
+}
+
 TEST(QuestionFile, InflatingStopsPast512MiB)
 {
-    // 513 MiB of zeros, deflated as it is made so the test holds little.
-    QByteArray file;
-    {
-        QBuffer buffer(&file);
-        buffer.open(QIODevice::WriteOnly);
-        z_stream z{};
-        ASSERT_EQ(deflateInit(&z, 1), Z_OK);
-        const QByteArray zeros(1 << 20, '\0');
-        QByteArray out(1 << 16, Qt::Uninitialized);
-        for (int i = 0; i <= 513; ++i) {
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-            z.avail_in = i < 513 ? uInt(zeros.size()) : 0;
-            do {
-                z.next_out = reinterpret_cast<Bytef*>(out.data());
-                z.avail_out = uInt(out.size());
-                deflate(&z, i < 513 ? Z_NO_FLUSH : Z_FINISH);
-                buffer.write(out.constData(), out.size() - z.avail_out);
-            } while (z.avail_out == 0);
-        }
-        deflateEnd(&z);
-    }
+    QByteArray file = deflatedWithZeros({}, 513);
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     const InflatedQuestions inflatedData = inflateQuestionFile(buffer);
     EXPECT_FALSE(inflatedData.error.isEmpty());
     EXPECT_LE(inflatedData.data.size(), MaxInflatedSize);
+}
+
+TEST(QuestionFile, RunningOutOfMemoryStopsReadingLikeDamage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the process instead of failing an allocation";
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.qsz"));
+    TestUtil::writeAll(path, deflatedWithZeros(TwoPlusTwo, 256));
+    // The child gets 64 MiB of address space more than it uses: the 256 MiB
+    // of inflated data cannot fit.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t used =
+        rlim_t(statm.readAll().split(' ').front().toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{used + (rlim_t(64) << 20), used + (rlim_t(64) << 20)};
+        ::setrlimit(RLIMIT_AS, &limit);
+        // The child never returns into the test framework.
+        try {
+            TQuestionList list;
+            const QuestionFileRead read = readQuestionFile(path, list);
+            const bool stopped = !read.complete && read.error == QStringLiteral("Out of memory") &&
+                                 read.added == 1 && list.Count() == 1;
+            ::_exit(stopped ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 2 ? "the reader threw" : "");
 }
 
 TEST(QuestionFile, EveryLevelInflatesToTheSameStream)

@@ -65,6 +65,18 @@ TEST_F(StatisticsFileTest, CtrlZInTheLast128BytesCutsTheFile)
     EXPECT_EQ(readAll(path()), QByteArray("H\r\nnew\r\n"));
 }
 
+TEST_F(StatisticsFileTest, ControlCharactersOfTheTextsBecomeBlanks)
+{
+    // A Ctrl-Z from an old editor's topic title would cut the next station's
+    // line, and a line break would split this one.
+    const QString header = u8("Фамилия\tТема");
+    StatisticsFile::append(path(), header, u8("Иванов\x1A|Алгебра\r\nГеометрия\x7F\x01|"));
+    StatisticsFile::append(path(), header, QStringLiteral("next"));
+    EXPECT_EQ(readAll(path()), Foundation::Codec::toCp1251(u8("Фамилия Тема\r\n"
+                                                              "Иванов |Алгебра  Геометрия  |\r\n"
+                                                              "next\r\n")));
+}
+
 TEST_F(StatisticsFileTest, FailuresAreErrorsAndTheRetryQuestionDecides)
 {
     const QString missing = StatisticsFile::pathIn(m_dir.path() + QStringLiteral("/no/such/"));
@@ -98,6 +110,26 @@ TEST_F(StatisticsFileTest, FileLockedByAnotherWriterIsBusyUntilReleased)
     EXPECT_TRUE(written);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(readAll(path()), QByteArray("H\r\nline\r\n"));
+}
+
+TEST_F(StatisticsFileTest, LockOutlivesAnotherDescriptorOfTheFileClosing)
+{
+    writeAll(path(), "H\r\n");
+    const QByteArray name = QFile::encodeName(path());
+    const StatisticsFile::LockedFile held(path());
+    // Another part of the process opens and closes the same file.
+    ::close(::open(name.constData(), O_RDONLY));
+
+    const int other = ::open(name.constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), -1);
+    ::close(other);
+    EXPECT_THROW(StatisticsFile::append(path(), QStringLiteral("H"), QStringLiteral("line")),
+                 Foundation::Error);
+    EXPECT_EQ(readAll(path()), QByteArray("H\r\n"));
 }
 
 TEST_F(StatisticsFileTest, ProcessesAppendingAtOnceLoseAndInterleaveNothing)
