@@ -15,7 +15,7 @@ void TBasicObject::SaveAndDestroy(std::unique_ptr<TBasicObject> object, OutStrea
     object->SaveToStream(stream);
 }
 
-void TBasicObject::ReadFields(InStream&) {}
+void TBasicObject::readFields(InStream&) {}
 
 void TCodeBlock::SaveToStream(OutStream& stream) const
 {
@@ -25,9 +25,9 @@ void TCodeBlock::SaveToStream(OutStream& stream) const
         child->SaveToStream(stream);
 }
 
-void TCodeBlock::ReadFields(InStream& stream)
+void TCodeBlock::readFields(InStream& stream)
 {
-    TBasicObject::ReadFields(stream);
+    TBasicObject::readFields(stream);
     const std::int32_t count = stream.readInt32();
     // No reservation from the count: every child consumes at least its
     // four-byte name length, so a false count ends in a short read.

@@ -16,7 +16,7 @@ namespace Foundation {
 // A streamable class T provides:
 //   static constexpr char16_t StaticClassName[] = u"T...";
 //   QString ClassName() const override;          // the same name
-//   void ReadFields(InStream&) override;          // parent's first, then own
+//   void readFields(InStream&) override;          // parent's first, then own
 //   void SaveToStream(OutStream&) const override; // parent's first, then own
 // and is registered with ClassRegistry::add<T>().
 class TBasicObject
@@ -39,13 +39,13 @@ public:
 
     // Reads the fields that SaveToStream wrote after the class name. The
     // registry calls it on a freshly made object (CreateFromStream).
-    virtual void ReadFields(InStream& stream);
+    virtual void readFields(InStream& stream);
 
     // Builds an object of class T from the rest of its record.
     template <class T> static std::unique_ptr<TBasicObject> CreateFromStream(InStream& stream)
     {
         auto object = std::make_unique<T>();
-        object->ReadFields(stream);
+        object->readFields(stream);
         return object;
     }
 
@@ -62,7 +62,7 @@ public:
     QString ClassName() const override { return QString::fromUtf16(StaticClassName); }
 
     void SaveToStream(OutStream& stream) const override;
-    void ReadFields(InStream& stream) override;
+    void readFields(InStream& stream) override;
 
     std::vector<std::unique_ptr<TBasicObject>> Children;
 };

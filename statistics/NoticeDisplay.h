@@ -14,7 +14,7 @@ public:
     // The OK-only notice with its caption; returns once it was closed.
     virtual void ShowNotice(const QString& caption, const QString& text) = 0;
     // A plain message box with an OK button; returns once it was closed.
-    virtual void ShowMessage(const QString& text) = 0;
+    virtual void showMessage(const QString& text) = 0;
 };
 
 } // namespace Statistics

@@ -51,7 +51,7 @@ std::uint32_t TScorehaller::NewSessionId() const
     }
 }
 
-TSession* TScorehaller::OpenSession(const TSMSessionInit& init)
+TSession* TScorehaller::openSession(const TSMSessionInit& init)
 {
     if (qsizetype(m_sessions.size()) >= MaxSessions) {
         ++m_refusals.sessions;
@@ -75,7 +75,7 @@ TSession* TScorehaller::OpenSession(const TSMSessionInit& init)
     return m_sessions.back().get();
 }
 
-TSession* TScorehaller::UpdateSession(const TSMSessionUpdate& update)
+TSession* TScorehaller::updateSession(const TSMSessionUpdate& update)
 {
     const auto row = m_openRows.constFind(update.SessionId);
     if (row == m_openRows.constEnd())
@@ -101,7 +101,7 @@ TSession* TScorehaller::UpdateSession(const TSMSessionUpdate& update)
     return &session;
 }
 
-TSession* TScorehaller::CloseSession(std::uint32_t id, std::uint8_t state)
+TSession* TScorehaller::closeSession(std::uint32_t id, std::uint8_t state)
 {
     const auto found = m_openRows.constFind(id);
     if (found == m_openRows.constEnd())

@@ -45,13 +45,13 @@ public:
 
     // Appends a running session made from the init message, with a new id;
     // nullptr when MaxSessions are held already.
-    TSession* OpenSession(const TSMSessionInit& init);
+    TSession* openSession(const TSMSessionInit& init);
     // Brings the open session with the update's id up to date and appends
     // its report while the report limits allow; nullptr for an unknown id.
-    TSession* UpdateSession(const TSMSessionUpdate& update);
+    TSession* updateSession(const TSMSessionUpdate& update);
     // Marks the open session with that id finished with STATE; it keeps
     // its row and loses its id. nullptr for an unknown id.
-    TSession* CloseSession(std::uint32_t id, std::uint8_t state);
+    TSession* closeSession(std::uint32_t id, std::uint8_t state);
 
     // What the limits refused so far.
     struct Refusals

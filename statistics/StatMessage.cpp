@@ -9,13 +9,13 @@ void TStatMessage::SaveToStream(Foundation::OutStream& stream) const
     WriteString(stream, Sender);
 }
 
-void TStatMessage::ReadFields(Foundation::InStream& stream)
+void TStatMessage::readFields(Foundation::InStream& stream)
 {
-    TBasicObject::ReadFields(stream);
+    TBasicObject::readFields(stream);
     SessionId = stream.readUInt32();
     Sender = ReadString(stream);
 }
 
-void TStatMessage::DescribeFields(FieldList&) const {}
+void TStatMessage::describeFields(FieldList&) const {}
 
 } // namespace Statistics

@@ -24,14 +24,14 @@ class TStatMessage : public Foundation::TBasicObject
 {
 public:
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
 
     // Applies the message on the endpoint that received it and returns the
     // reply to send back to Sender, or nullptr.
     virtual std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) = 0;
 
     // Appends the fields this class adds to those of its parent.
-    virtual void DescribeFields(FieldList& fields) const;
+    virtual void describeFields(FieldList& fields) const;
 
     // On a server, the session the message was applied to; valid only while
     // the message lives. Not streamed.

@@ -59,9 +59,9 @@ void TSMSetSessionID::SaveToStream(OutStream& stream) const
     stream.writeUInt32(NewId);
 }
 
-void TSMSetSessionID::ReadFields(InStream& stream)
+void TSMSetSessionID::readFields(InStream& stream)
 {
-    TStatMessage::ReadFields(stream);
+    TStatMessage::readFields(stream);
     NewId = stream.readUInt32();
 }
 
@@ -71,7 +71,7 @@ std::unique_ptr<TStatMessage> TSMSetSessionID::Execute(TStatistics& endpoint)
     return nullptr;
 }
 
-void TSMSetSessionID::DescribeFields(FieldList& fields) const
+void TSMSetSessionID::describeFields(FieldList& fields) const
 {
     fields.append({QStringLiteral("NewId"), double(NewId)});
 }
@@ -83,7 +83,7 @@ TSMSessionInit::TSMSessionInit()
 std::unique_ptr<Foundation::TBasicObject> TSMSessionInit::CreateFromStream(InStream& stream)
 {
     std::unique_ptr<TSMSessionInit> message(new TSMSessionInit(Received{}));
-    message->ReadFields(stream);
+    message->readFields(stream);
     return message;
 }
 
@@ -94,9 +94,9 @@ void TSMSessionInit::SaveToStream(OutStream& stream) const
         WriteString(stream, *field);
 }
 
-void TSMSessionInit::ReadFields(InStream& stream)
+void TSMSessionInit::readFields(InStream& stream)
 {
-    TStatMessage::ReadFields(stream);
+    TStatMessage::readFields(stream);
     for (QString* field : {&PupilName, &Mode, &ComputerName, &UserName, &Topics})
         *field = ReadString(stream);
 }
@@ -106,14 +106,14 @@ std::unique_ptr<TStatMessage> TSMSessionInit::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    Session = server->OpenSession(*this);
+    Session = server->openSession(*this);
     if (!Session)
         return nullptr;
     SessionId = Session->Id;
     return setSessionId(Session->Id);
 }
 
-void TSMSessionInit::DescribeFields(FieldList& fields) const
+void TSMSessionInit::describeFields(FieldList& fields) const
 {
     fields.append({QStringLiteral("PupilName"), PupilName});
     fields.append({QStringLiteral("Mode"), Mode});
@@ -128,9 +128,9 @@ void TSMTextMessage::SaveToStream(OutStream& stream) const
     WriteString(stream, MessageText);
 }
 
-void TSMTextMessage::ReadFields(InStream& stream)
+void TSMTextMessage::readFields(InStream& stream)
 {
-    TStatMessage::ReadFields(stream);
+    TStatMessage::readFields(stream);
     MessageText = ReadString(stream);
 }
 
@@ -142,7 +142,7 @@ std::unique_ptr<TStatMessage> TSMTextMessage::Execute(TStatistics& endpoint)
     return nullptr;
 }
 
-void TSMTextMessage::DescribeFields(FieldList& fields) const
+void TSMTextMessage::describeFields(FieldList& fields) const
 {
     fields.append({QStringLiteral("MessageText"), MessageText});
 }
@@ -153,9 +153,9 @@ void TSMForceShutdown::SaveToStream(OutStream& stream) const
     stream.writeUInt32(Code);
 }
 
-void TSMForceShutdown::ReadFields(InStream& stream)
+void TSMForceShutdown::readFields(InStream& stream)
 {
-    TSMTextMessage::ReadFields(stream);
+    TSMTextMessage::readFields(stream);
     Code = stream.readUInt32();
 }
 
@@ -168,9 +168,9 @@ std::unique_ptr<TStatMessage> TSMForceShutdown::Execute(TStatistics& endpoint)
     return nullptr;
 }
 
-void TSMForceShutdown::DescribeFields(FieldList& fields) const
+void TSMForceShutdown::describeFields(FieldList& fields) const
 {
-    TSMTextMessage::DescribeFields(fields);
+    TSMTextMessage::describeFields(fields);
     fields.append({QStringLiteral("Code"), double(Code)});
 }
 
@@ -184,9 +184,9 @@ void TSMSessionUpdate::SaveToStream(OutStream& stream) const
     WriteString(stream, Details);
 }
 
-void TSMSessionUpdate::ReadFields(InStream& stream)
+void TSMSessionUpdate::readFields(InStream& stream)
 {
-    TStatMessage::ReadFields(stream);
+    TStatMessage::readFields(stream);
     QuestionNo = stream.readUInt32();
     Points = readExtended(stream);
     MaxPoints = readExtended(stream);
@@ -199,11 +199,11 @@ std::unique_ptr<TStatMessage> TSMSessionUpdate::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    Session = server->UpdateSession(*this);
+    Session = server->updateSession(*this);
     return nullptr;
 }
 
-void TSMSessionUpdate::DescribeFields(FieldList& fields) const
+void TSMSessionUpdate::describeFields(FieldList& fields) const
 {
     fields.append({QStringLiteral("QuestionNo"), double(QuestionNo)});
     fields.append({QStringLiteral("Points"), Points});
@@ -218,9 +218,9 @@ void TSMSessionDone::SaveToStream(OutStream& stream) const
     stream.writeByte(State);
 }
 
-void TSMSessionDone::ReadFields(InStream& stream)
+void TSMSessionDone::readFields(InStream& stream)
 {
-    TStatMessage::ReadFields(stream);
+    TStatMessage::readFields(stream);
     State = stream.readByte();
 }
 
@@ -229,11 +229,11 @@ std::unique_ptr<TStatMessage> TSMSessionDone::Execute(TStatistics& endpoint)
     auto* server = dynamic_cast<TScorehaller*>(&endpoint);
     if (!server)
         return nullptr;
-    Session = server->CloseSession(SessionId, State);
+    Session = server->closeSession(SessionId, State);
     return setSessionId(0);
 }
 
-void TSMSessionDone::DescribeFields(FieldList& fields) const
+void TSMSessionDone::describeFields(FieldList& fields) const
 {
     fields.append({QStringLiteral("State"), int(State)});
 }

@@ -38,9 +38,9 @@ class TSMSetSessionID : public TStatMessage
 public:
     KV2_STAT_MESSAGE(TSMSetSessionID)
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     std::uint32_t NewId = 0;
 };
@@ -56,9 +56,9 @@ public:
     // is not asked for them (a user lookup may go to a directory service).
     static std::unique_ptr<Foundation::TBasicObject> CreateFromStream(Foundation::InStream& stream);
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     QString PupilName;
     QString Mode;
@@ -79,9 +79,9 @@ class TSMTextMessage : public TStatMessage
 public:
     KV2_STAT_MESSAGE(TSMTextMessage)
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     QString MessageText;
 };
@@ -92,9 +92,9 @@ class TSMForceShutdown : public TSMTextMessage
 public:
     KV2_STAT_MESSAGE(TSMForceShutdown)
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     std::uint32_t Code = 0;
 };
@@ -105,9 +105,9 @@ class TSMSessionUpdate : public TStatMessage
 public:
     KV2_STAT_MESSAGE(TSMSessionUpdate)
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     std::uint32_t QuestionNo = 0;
     double Points = 0;
@@ -122,9 +122,9 @@ class TSMSessionDone : public TStatMessage
 public:
     KV2_STAT_MESSAGE(TSMSessionDone)
     void SaveToStream(Foundation::OutStream& stream) const override;
-    void ReadFields(Foundation::InStream& stream) override;
+    void readFields(Foundation::InStream& stream) override;
     std::unique_ptr<TStatMessage> Execute(TStatistics& endpoint) override;
-    void DescribeFields(FieldList& fields) const override;
+    void describeFields(FieldList& fields) const override;
 
     std::uint8_t State = 0;
 };

@@ -10,7 +10,7 @@ void ConsoleDisplay::ShowNotice(const QString& caption, const QString& text)
     m_stream.flush();
 }
 
-void ConsoleDisplay::ShowMessage(const QString& text)
+void ConsoleDisplay::showMessage(const QString& text)
 {
     m_stream << text << '\n';
     m_stream.flush();

@@ -13,7 +13,7 @@ public:
     explicit ConsoleDisplay(QTextStream& stream) : m_stream(stream) {}
 
     void ShowNotice(const QString& caption, const QString& text) override;
-    void ShowMessage(const QString& text) override;
+    void showMessage(const QString& text) override;
 
 private:
     QTextStream& m_stream;

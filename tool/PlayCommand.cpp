@@ -32,7 +32,7 @@ class PlayFrontEnd : public TestFrontEnd
 public:
     explicit PlayFrontEnd(QTextStream& out) : m_out(out) {}
 
-    void ShowSummary(const QString& text) override { m_out << lf(text) << '\n'; }
+    void showSummary(const QString& text) override { m_out << lf(text) << '\n'; }
     bool AskYesNo(const QString&) override
     {
         if (m_retries >= 50)

@@ -27,7 +27,7 @@ QString jsonLine(const Statistics::TStatMessage& message)
     Statistics::FieldList fields{{QStringLiteral("class"), message.ClassName()},
                                  {QStringLiteral("SessionId"), double(message.SessionId)},
                                  {QStringLiteral("Sender"), message.Sender}};
-    message.DescribeFields(fields);
+    message.describeFields(fields);
     QStringList items;
     for (const auto& [name, value] : fields)
         items.append(jsonText(name) + QStringLiteral(": ") + jsonText(value));

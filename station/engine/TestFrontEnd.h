@@ -12,9 +12,9 @@ public:
     virtual ~TestFrontEnd() = default;
     // Ends the work for good on screen: the tick stops and the window gives
     // up its always-on-top state.
-    virtual void StopTicking() {}
+    virtual void stopTicking() {}
     // The summary box, waiting for OK; the window closes after it.
-    virtual void ShowSummary(const QString& text) = 0;
+    virtual void showSummary(const QString& text) = 0;
     // A question with Yes and No buttons; true for Yes.
     virtual bool AskYesNo(const QString& question) = 0;
 };

@@ -76,11 +76,11 @@ void TTestSession::Advance()
         FinishWork(true);
         return;
     }
-    ShowQuestion(m_questionNo);
+    showQuestion(m_questionNo);
     ++m_questionNo;
 }
 
-void TTestSession::ShowQuestion(int index)
+void TTestSession::showQuestion(int index)
 {
     m_checked = false;
     Questions::TQuestion* question = Questions.GetQuestion(index);
@@ -93,7 +93,7 @@ void TTestSession::ShowQuestion(int index)
     m_qstTimeState = TimeState::Lime;
 }
 
-const Questions::TQuestion* TTestSession::CurrentQuestion() const
+const Questions::TQuestion* TTestSession::currentQuestion() const
 {
     return m_questionNo >= 1 ? Questions.GetQuestion(m_questionNo - 1) : nullptr;
 }
@@ -115,7 +115,7 @@ void TTestSession::CheckAnswers()
                  : a.Selected ? ReviewSign::RightChosen
                               : ReviewSign::RightMissed;
     }
-    const Questions::TQuestion* question = CurrentQuestion();
+    const Questions::TQuestion* question = currentQuestion();
     Q_EMIT OnAnswerChecked(
         {m_questionNo, question ? question->Text : QString(), q, m_points, m_currentAnswers});
 }
@@ -166,7 +166,7 @@ void TTestSession::Tick()
     }
 }
 
-int TTestSession::ResultCount() const
+int TTestSession::resultCount() const
 {
     if (m_completed)
         return qMax(1, m_plannedCount);
@@ -182,14 +182,14 @@ void TTestSession::FinishWork(bool completed)
         return;
     m_ending = true;
     m_completed = completed;
-    m_frontEnd.StopTicking();
+    m_frontEnd.stopTicking();
     m_endTime = m_clock();
     if (m_plannedCount == 0)
         m_plannedCount = 1;
     Q_EMIT OnResultDue();
     m_finished = true;
     Q_EMIT OnWorkFinished(completed ? 1 : 2);
-    m_frontEnd.ShowSummary(m_summary);
+    m_frontEnd.showSummary(m_summary);
 }
 
 QString TTestSession::MarkText() const

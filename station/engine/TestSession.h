@@ -120,9 +120,9 @@ public:
     bool Finished() const { return m_finished; }
     // True from the moment FinishWork began: nothing acts on the work then.
     bool Ending() const { return m_ending; }
-    bool Completed() const { return m_completed; }
+    bool completed() const { return m_completed; }
     int NextLock() const { return m_nextLock; }
-    bool NextOffered() const { return m_nextLock <= 0 && !m_ending; }
+    bool nextOffered() const { return m_nextLock <= 0 && !m_ending; }
     bool QstTimerOn() const { return QstTimeLimit > 0 && !HideQstTime; }
     bool WorkTimerOn() const { return WorkTimeLimit > 0 && !HideTotalTime; }
     int QstTimeLeft() const { return m_qstTimeLeft; }
@@ -130,14 +130,14 @@ public:
     TimeState QstTimeState() const { return m_qstTimeState; }
     TimeState WorkTimeState() const { return m_workTimeState; }
     const QList<CurrentAnswer>& CurrentAnswers() const { return m_currentAnswers; }
-    const Questions::TQuestion* CurrentQuestion() const;
+    const Questions::TQuestion* currentQuestion() const;
     const QString& ComputerName() const { return m_computerName; }
     const QString& UserName() const { return m_userName; }
 
     // The count of questions the result line divides by: PlannedCount for a
     // completed work; for a work broken off, the questions answered, the
     // question on review counted, and never less than 1.
-    int ResultCount() const;
+    int resultCount() const;
 
 Q_SIGNALS:
     // Raised by StartWork before the first question is shown.
@@ -153,7 +153,7 @@ Q_SIGNALS:
 
 private:
     void Advance();
-    void ShowQuestion(int index);
+    void showQuestion(int index);
     void CheckAnswers();
     static TimeState levelFor(int left, int limit, TimeState current);
 

@@ -31,7 +31,7 @@ QString WorkTexts::header() const
 
 QString WorkTexts::resultLine(const TTestSession& session) const
 {
-    const int n = session.ResultCount();
+    const int n = session.resultCount();
     const double points = session.Points();
     const double mark = points * 5 / n;
     const double elapsed = session.EndTime() - session.StartTime();
@@ -40,7 +40,7 @@ QString WorkTexts::resultLine(const TTestSession& session) const
     const auto time = [&](double v) { return Foundation::DateTime::format(timeFmt, v, m_locale); };
 
     QString mode = modeText(session).left(1);
-    if (!session.Completed())
+    if (!session.completed())
         mode += u'!';
     const QList<Foundation::FormatArg> args = {
         session.PupilName,

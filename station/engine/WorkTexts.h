@@ -26,7 +26,7 @@ public:
     // The full mode text ("Контроль знаний" or "Тренажёр").
     QString modeText(const TTestSession& session) const;
     QString header() const;
-    // The fifteen fields, N being the session's ResultCount().
+    // The fifteen fields, N being the session's resultCount().
     QString resultLine(const TTestSession& session) const;
     QString summary(const TTestSession& session) const;
     // The report of one checked answer, as the server shows it.

@@ -23,9 +23,9 @@ public:
         TBasicObject::SaveToStream(s);
         s.writeInt32(a);
     }
-    void ReadFields(InStream& s) override
+    void readFields(InStream& s) override
     {
-        TBasicObject::ReadFields(s);
+        TBasicObject::readFields(s);
         a = s.readInt32();
     }
     std::int32_t a = 0;
@@ -41,9 +41,9 @@ public:
         TLevel1::SaveToStream(s);
         WriteString(s, b);
     }
-    void ReadFields(InStream& s) override
+    void readFields(InStream& s) override
     {
-        TLevel1::ReadFields(s);
+        TLevel1::readFields(s);
         b = ReadString(s);
     }
     QString b;
@@ -59,9 +59,9 @@ public:
         TLevel2::SaveToStream(s);
         s.writeByte(c);
     }
-    void ReadFields(InStream& s) override
+    void readFields(InStream& s) override
     {
-        TLevel2::ReadFields(s);
+        TLevel2::readFields(s);
         c = s.readByte();
     }
     std::uint8_t c = 0;

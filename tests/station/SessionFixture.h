@@ -11,8 +11,8 @@
 class FakeFrontEnd : public Station::TestFrontEnd
 {
 public:
-    void StopTicking() override { ++stopped; }
-    void ShowSummary(const QString& text) override { summaries.append(text); }
+    void stopTicking() override { ++stopped; }
+    void showSummary(const QString& text) override { summaries.append(text); }
     bool AskYesNo(const QString& question) override
     {
         questions.append(question);

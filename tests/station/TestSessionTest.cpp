@@ -109,7 +109,7 @@ TEST(Shuffling, TwoQuestionsAreAskedInReverseAndTwoVariantsSwapped)
         h.session.MixAns = true;
         h.session.prepare(seed);
         h.session.StartWork();
-        EXPECT_EQ(h.session.CurrentQuestion()->Text, QStringLiteral("Q2"));
+        EXPECT_EQ(h.session.currentQuestion()->Text, QStringLiteral("Q2"));
         EXPECT_EQ(h.session.CurrentAnswers()[0].Text, QStringLiteral("wrong 1"));
         EXPECT_EQ(h.session.CurrentAnswers()[0].Flag, 0);
     }
@@ -125,7 +125,7 @@ TEST(Work, WithoutQuestionsEndsAtStartWithCountOne)
     EXPECT_TRUE(h.session.Finished());
     EXPECT_EQ(finishedCode, 1);
     EXPECT_EQ(h.session.PlannedCount(), 1);
-    EXPECT_EQ(h.session.ResultCount(), 1);
+    EXPECT_EQ(h.session.resultCount(), 1);
     EXPECT_EQ(h.session.Points(), 0);
     EXPECT_EQ(h.frontEnd.summaries.size(), 1);
 }
@@ -161,13 +161,13 @@ TEST(Work, NextLockLastsUntilTheThirdTick)
     h.session.prepare(1);
     h.session.StartWork();
     for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(h.session.NextOffered());
+        EXPECT_FALSE(h.session.nextOffered());
         h.session.Tick();
-        EXPECT_FALSE(h.session.NextOffered());
+        EXPECT_FALSE(h.session.nextOffered());
         h.session.Tick();
-        EXPECT_FALSE(h.session.NextOffered());
+        EXPECT_FALSE(h.session.nextOffered());
         h.session.Tick();
-        EXPECT_TRUE(h.session.NextOffered());
+        EXPECT_TRUE(h.session.nextOffered());
         h.session.NextPressed();
     }
 }
@@ -222,7 +222,7 @@ TEST(Countdowns, QuestionTimerPausesDuringReviewWorkTimerEndsTheWorkThere)
         h.session.Tick();
     EXPECT_TRUE(h.session.Finished());
     EXPECT_EQ(code, 1);                    // a countdown end counts as completed
-    EXPECT_EQ(h.session.ResultCount(), 3); // unanswered questions count as 0 points
+    EXPECT_EQ(h.session.resultCount(), 3); // unanswered questions count as 0 points
     EXPECT_DOUBLE_EQ(h.session.Points(), 1.0);
 }
 
@@ -331,9 +331,9 @@ TEST(Ending, BreakOffCountsTheQuestionOnReview)
                 h.session.NextPressed(); // leave the review
         }
         h.session.BreakOff();
-        EXPECT_EQ(h.session.ResultCount(), c.expectedN) << c.answered << ' ' << c.onReview;
-        EXPECT_LE(h.session.Points() * 5 / h.session.ResultCount(), 5.0);
-        EXPECT_FALSE(h.session.Completed());
+        EXPECT_EQ(h.session.resultCount(), c.expectedN) << c.answered << ' ' << c.onReview;
+        EXPECT_LE(h.session.Points() * 5 / h.session.resultCount(), 5.0);
+        EXPECT_FALSE(h.session.completed());
     }
 }
 

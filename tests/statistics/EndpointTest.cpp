@@ -402,8 +402,8 @@ TEST(SessionIds, AreFreshAndNonZeroAndSkipOpenSessions)
     registerStatisticsClasses();
     TScorehaller server;
     TSMSessionInit message;
-    TSession& a = *server.OpenSession(message);
-    TSession& b = *server.OpenSession(message);
+    TSession& a = *server.openSession(message);
+    TSession& b = *server.openSession(message);
     EXPECT_NE(a.Id, 0u);
     EXPECT_NE(b.Id, 0u);
     EXPECT_NE(a.Id, b.Id);
@@ -411,10 +411,10 @@ TEST(SessionIds, AreFreshAndNonZeroAndSkipOpenSessions)
     EXPECT_EQ(server.FindSession(0), nullptr);
     // A finished session keeps its row but is found by its id no more.
     const std::uint32_t old = a.Id;
-    EXPECT_EQ(server.CloseSession(old, 1), &a);
+    EXPECT_EQ(server.closeSession(old, 1), &a);
     EXPECT_EQ(a.Id, 0u);
     EXPECT_EQ(server.FindSession(old), nullptr);
-    EXPECT_EQ(server.CloseSession(old, 1), nullptr);
+    EXPECT_EQ(server.closeSession(old, 1), nullptr);
     EXPECT_EQ(server.Sessions().size(), 2u);
 }
 
@@ -463,7 +463,7 @@ TEST(SessionIds, ABurstOfInitsGetsDistinctIds)
     TSMSessionInit message;
     std::set<std::uint32_t> ids;
     for (int i = 0; i < 1000; ++i)
-        ids.insert(server.OpenSession(message)->Id);
+        ids.insert(server.openSession(message)->Id);
     EXPECT_EQ(ids.size(), 1000u);
     EXPECT_EQ(ids.count(0u), 0u);
 }

@@ -59,7 +59,7 @@ public:
             whileOpen();
         --open;
     }
-    void ShowMessage(const QString& text) override { shown.append(text); }
+    void showMessage(const QString& text) override { shown.append(text); }
 
     QStringList shown;
     int open = 0;

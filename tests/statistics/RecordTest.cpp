@@ -132,8 +132,8 @@ TEST_F(Records, EveryMessageReadsBackWithItsFields)
         EXPECT_EQ(back->SessionId, 77u);
         EXPECT_EQ(back->Sender, StationAddress);
         FieldList expected, actual;
-        m->DescribeFields(expected);
-        back->DescribeFields(actual);
+        m->describeFields(expected);
+        back->describeFields(actual);
         EXPECT_EQ(actual, expected) << m->ClassName().toStdString();
     }
 }

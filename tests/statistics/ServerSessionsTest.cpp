@@ -51,12 +51,12 @@ protected:
 TEST_F(ServerSessions, ListenersLearnEachChangeByRow)
 {
     TSMSessionInit init;
-    const std::uint32_t first = server->OpenSession(init)->Id;
-    const std::uint32_t second = server->OpenSession(init)->Id;
-    EXPECT_NE(server->UpdateSession(update(second, 1, QStringLiteral("a"))), nullptr);
-    EXPECT_EQ(server->UpdateSession(update(0, 1, QStringLiteral("b"))), nullptr);
-    EXPECT_NE(server->CloseSession(first, 2), nullptr);
-    EXPECT_EQ(server->CloseSession(first, 2), nullptr);
+    const std::uint32_t first = server->openSession(init)->Id;
+    const std::uint32_t second = server->openSession(init)->Id;
+    EXPECT_NE(server->updateSession(update(second, 1, QStringLiteral("a"))), nullptr);
+    EXPECT_EQ(server->updateSession(update(0, 1, QStringLiteral("b"))), nullptr);
+    EXPECT_NE(server->closeSession(first, 2), nullptr);
+    EXPECT_EQ(server->closeSession(first, 2), nullptr);
     EXPECT_EQ(events, QStringList({QStringLiteral("open 0"), QStringLiteral("open 1"),
                                    QStringLiteral("change 1"), QStringLiteral("close 0")}));
 }
@@ -65,9 +65,9 @@ TEST_F(ServerSessions, SessionsBeyondTheLimitAreRefused)
 {
     TSMSessionInit init;
     for (qsizetype i = 0; i < TScorehaller::MaxSessions; ++i)
-        ASSERT_NE(server->OpenSession(init), nullptr);
+        ASSERT_NE(server->openSession(init), nullptr);
     events.clear();
-    EXPECT_EQ(server->OpenSession(init), nullptr);
+    EXPECT_EQ(server->openSession(init), nullptr);
     EXPECT_EQ(qsizetype(server->Sessions().size()), TScorehaller::MaxSessions);
     EXPECT_EQ(server->refusals().sessions, 1u);
     EXPECT_EQ(events, QStringList{QStringLiteral("limit")});
@@ -76,19 +76,19 @@ TEST_F(ServerSessions, SessionsBeyondTheLimitAreRefused)
 TEST_F(ServerSessions, ReportsBeyondTheLimitsAreDroppedButTheTotalsStillCount)
 {
     TSMSessionInit init;
-    TSession& session = *server->OpenSession(init);
+    TSession& session = *server->openSession(init);
     for (qsizetype i = 1; i <= TScorehaller::MaxReportsPerSession; ++i)
-        server->UpdateSession(update(session.Id, std::uint32_t(i), QStringLiteral("r")));
-    server->UpdateSession(update(session.Id, 9999, QStringLiteral("one too many")));
+        server->updateSession(update(session.Id, std::uint32_t(i), QStringLiteral("r")));
+    server->updateSession(update(session.Id, 9999, QStringLiteral("one too many")));
     EXPECT_EQ(session.Details.size(), TScorehaller::MaxReportsPerSession);
     EXPECT_EQ(session.QuestionNo, 9999u);
     EXPECT_EQ(server->refusals().reports, 1u);
 
     // A report longer than a session may hold, in a fresh session.
-    TSession& other = *server->OpenSession(init);
+    TSession& other = *server->openSession(init);
     const QString huge(TScorehaller::MaxReportCharsPerSession + 1, u'x');
-    server->UpdateSession(update(other.Id, 1, huge));
-    server->UpdateSession(update(other.Id, 2, QStringLiteral("short")));
+    server->updateSession(update(other.Id, 1, huge));
+    server->updateSession(update(other.Id, 2, QStringLiteral("short")));
     EXPECT_EQ(other.Details, QStringList{QStringLiteral("short")});
     EXPECT_EQ(server->refusals().reports, 2u);
 }
