@@ -238,8 +238,11 @@ int main(int argc, char** argv)
     QCoreApplication::exec();
     for (auto& t : threads)
         t.join();
-    // One more poll takes whatever arrived after the last tick.
-    server.Poll();
+    // Further polls take whatever arrived after the last one, a batch each.
+    for (quint64 before = ~0ull; before != server.counters().executed;) {
+        before = server.counters().executed;
+        server.Poll();
+    }
 
     const quint64 expected = quint64(settings.stations) * quint64(settings.updates + 2);
     const auto& c = server.counters();

@@ -18,6 +18,8 @@ public:
     explicit Mailslot(const QString& name, int receiveBuffer = 0);
 
     bool isOpen() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    // The socket, whose readyRead tells that datagrams arrived.
+    const QUdpSocket& socket() const { return m_socket; }
 
     // The size of the first waiting datagram; nullopt when nothing waits
     // (an empty datagram is 0).
