@@ -74,6 +74,83 @@ TEST(PictureClassChecks, RejectWhatDoesNotDecode)
     EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TPicture"), bmp));
 }
 
+QByteArray le16(int v)
+{
+    return TestUtil::bytes({v & 0xFF, (v >> 8) & 0xFF});
+}
+
+// A placeable metafile drawn WIDTH by HEIGHT pixels (its frame in units of
+// 1/96 inch) holding one rectangle over the frame.
+QByteArray placeableWmf(int width, int height)
+{
+    const int checksum = 0xCDD7 ^ 0x9AC6 ^ width ^ height ^ 96;
+    return TestUtil::bytes({0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0}) + le16(width) +
+           le16(height) + le16(96) + TestUtil::bytes({0, 0, 0, 0}) + le16(checksum) +
+           // Header: in memory, 9 words, version 3.0, 19 words, no objects,
+           // largest record 7 words.
+           TestUtil::bytes({1, 0, 9, 0, 0, 3, 19, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0}) +
+           // Rectangle (bottom, right, top, left), then the end record.
+           TestUtil::bytes({7, 0, 0, 0, 0x1B, 0x04}) + le16(height) + le16(width) +
+           TestUtil::bytes({0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+}
+
+// An uncompressed 8-bit bitmap WIDTH pixels wide and one high with a
+// two-colour palette; without its pixels when CUT.
+QByteArray oneLineBitmap(int width, bool cut = false)
+{
+    const int row = (width + 3) / 4 * 4;
+    const int offset = 14 + 40 + 8;
+    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    QByteArray bmp = "BM" + le32(offset + row) + le32(0) + le32(offset) + le32(40) + le32(width) +
+                     le32(1) + le16(1) + le16(8) + le32(0) + le32(row) + le32(2835) + le32(2835) +
+                     le32(2) + le32(0) + TestUtil::bytes({0, 0, 0, 0, 255, 255, 255, 0});
+    if (!cut)
+        bmp += QByteArray(row, '\1');
+    return bmp;
+}
+
+struct SizedPicture
+{
+    const char* name;
+    const char* className;
+    QByteArray data;
+    bool drawn;
+};
+
+void PrintTo(const SizedPicture& picture, std::ostream* os)
+{
+    *os << picture.name;
+}
+
+class PictureSizeCaps : public ::testing::TestWithParam<SizedPicture>
+{
+protected:
+    void SetUp() override { Pictures::registerPictureClasses(); }
+};
+
+// Pictures are drawn up to 8192 pixels a side and 128 MiB of pixels; past
+// that the decode check refuses them from the size they declare, so a check
+// never accepts what drawing then refuses.
+TEST_P(PictureSizeCaps, CheckAndDrawingAgreeAtTheCaps)
+{
+    const QString className = QString::fromLatin1(GetParam().className);
+    EXPECT_EQ(PictureClasses::loadable(className, GetParam().data), GetParam().drawn);
+    EXPECT_EQ(Pictures::toImage({className, GetParam().data}).isNull(), !GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureSizeCaps,
+    ::testing::Values(
+        SizedPicture{"MetafileWidest", "TMetafile", placeableWmf(8192, 100), true},
+        SizedPicture{"MetafileTooWide", "TMetafile", placeableWmf(8193, 100), false},
+        SizedPicture{"MetafileTooTall", "TMetafile", placeableWmf(100, 8193), false},
+        SizedPicture{"MetafileLargest", "TMetafile", placeableWmf(8192, 4096), true},
+        SizedPicture{"MetafileTooLarge", "TMetafile", placeableWmf(8192, 4097), false},
+        SizedPicture{"BitmapWidest", "TBitmap", oneLineBitmap(8192), true},
+        SizedPicture{"BitmapTooWide", "TBitmap", oneLineBitmap(8193), false},
+        SizedPicture{"BitmapTooWideWithoutPixels", "TBitmap", oneLineBitmap(8193, true), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PictureClassChecks, IconsAreForSourcesOnly)
 {
     Pictures::registerPictureClasses();
