@@ -89,7 +89,11 @@ bool isEnhanced(const QByteArray& data)
 
 bool isPlaceable(const QByteArray& data)
 {
-    return data.size() >= 22 + 18 && le32(data, 0) == 0x9AC6CDD7;
+    constexpr qsizetype PlaceableHeader = 22;
+    constexpr qsizetype LargestRecordAt = PlaceableHeader + 12;
+    // The largest record is counted in 16-bit words.
+    return data.size() >= PlaceableHeader + 18 && le32(data, 0) == 0x9AC6CDD7 &&
+           qint64(le32(data, LargestRecordAt)) * 2 <= data.size() - PlaceableHeader;
 }
 
 QByteArray toSvg(const QByteArray& data)

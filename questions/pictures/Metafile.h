@@ -6,6 +6,8 @@
 namespace Pictures::Metafile {
 
 bool isEnhanced(const QByteArray& data);
+// A placeable WMF whose header declares no record larger than the metafile
+// holds: libwmf takes memory for its largest record before reading any.
 bool isPlaceable(const QByteArray& data);
 
 // The metafile (EMF or placeable WMF) as a UTF-8 SVG document; empty when it

@@ -14,6 +14,43 @@ namespace {
 
 const QString Pics = QStringLiteral(KV2_SAMPLES "/pics/");
 
+QByteArray le16(int v)
+{
+    return TestUtil::bytes({v & 0xFF, (v >> 8) & 0xFF});
+}
+
+// A placeable metafile drawn WIDTH by HEIGHT pixels (its frame in units of
+// 1/96 inch) holding one rectangle over the frame; its header declares
+// LARGEST_RECORD words as its largest record.
+QByteArray placeableWmf(int width, int height, quint32 largestRecord = 7)
+{
+    const int checksum = 0xCDD7 ^ 0x9AC6 ^ width ^ height ^ 96;
+    return TestUtil::bytes({0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0}) + le16(width) +
+           le16(height) + le16(96) + TestUtil::bytes({0, 0, 0, 0}) + le16(checksum) +
+           // Header: in memory, 9 words, version 3.0, 19 words, no objects,
+           // the largest record, no parameters.
+           TestUtil::bytes({1, 0, 9, 0, 0, 3, 19, 0, 0, 0, 0, 0}) +
+           le16(int(largestRecord & 0xFFFF)) + le16(int(largestRecord >> 16)) + le16(0) +
+           // Rectangle (bottom, right, top, left), then the end record.
+           TestUtil::bytes({7, 0, 0, 0, 0x1B, 0x04}) + le16(height) + le16(width) +
+           TestUtil::bytes({0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+}
+
+// An uncompressed 8-bit bitmap WIDTH pixels wide and one high with a
+// two-colour palette; without its pixels when CUT.
+QByteArray oneLineBitmap(int width, bool cut = false)
+{
+    const int row = (width + 3) / 4 * 4;
+    const int offset = 14 + 40 + 8;
+    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    QByteArray bmp = "BM" + le32(offset + row) + le32(0) + le32(offset) + le32(40) + le32(width) +
+                     le32(1) + le16(1) + le16(8) + le32(0) + le32(row) + le32(2835) + le32(2835) +
+                     le32(2) + le32(0) + TestUtil::bytes({0, 0, 0, 0, 255, 255, 255, 0});
+    if (!cut)
+        bmp += QByteArray(row, '\1');
+    return bmp;
+}
+
 struct SamplePicture
 {
     const char* file;
@@ -62,6 +99,23 @@ TEST(Metafiles, KeepTheirCyrillicText)
     EXPECT_TRUE(emf.contains(TestUtil::u8("радиус"))) << emf.toStdString();
 }
 
+// libwmf would take twice the declared largest record in bytes before
+// reading the first record.
+TEST(Metafiles, DeclaringARecordLargerThanTheFileIsRefused)
+{
+    const QByteArray sound = placeableWmf(320, 240);
+    EXPECT_TRUE(Pictures::Metafile::isPlaceable(sound));
+    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 0x40000000)));
+    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 0xFFFFFFFF)));
+    // The whole metafile after the placeable header is 19 words.
+    EXPECT_TRUE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 19)));
+    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 20)));
+    Pictures::registerPictureClasses();
+    EXPECT_TRUE(PictureClasses::readable(QStringLiteral("TMetafile"), sound));
+    EXPECT_FALSE(
+        PictureClasses::readable(QStringLiteral("TMetafile"), placeableWmf(320, 240, 0x40000000)));
+}
+
 TEST(PictureClassChecks, RejectWhatDoesNotDecode)
 {
     Pictures::registerPictureClasses();
@@ -72,41 +126,6 @@ TEST(PictureClassChecks, RejectWhatDoesNotDecode)
     EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TMetafile"), wmf.left(30)));
     EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TMetafile"), QByteArray(200, 'x')));
     EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TPicture"), bmp));
-}
-
-QByteArray le16(int v)
-{
-    return TestUtil::bytes({v & 0xFF, (v >> 8) & 0xFF});
-}
-
-// A placeable metafile drawn WIDTH by HEIGHT pixels (its frame in units of
-// 1/96 inch) holding one rectangle over the frame.
-QByteArray placeableWmf(int width, int height)
-{
-    const int checksum = 0xCDD7 ^ 0x9AC6 ^ width ^ height ^ 96;
-    return TestUtil::bytes({0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0}) + le16(width) +
-           le16(height) + le16(96) + TestUtil::bytes({0, 0, 0, 0}) + le16(checksum) +
-           // Header: in memory, 9 words, version 3.0, 19 words, no objects,
-           // largest record 7 words.
-           TestUtil::bytes({1, 0, 9, 0, 0, 3, 19, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0}) +
-           // Rectangle (bottom, right, top, left), then the end record.
-           TestUtil::bytes({7, 0, 0, 0, 0x1B, 0x04}) + le16(height) + le16(width) +
-           TestUtil::bytes({0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
-}
-
-// An uncompressed 8-bit bitmap WIDTH pixels wide and one high with a
-// two-colour palette; without its pixels when CUT.
-QByteArray oneLineBitmap(int width, bool cut = false)
-{
-    const int row = (width + 3) / 4 * 4;
-    const int offset = 14 + 40 + 8;
-    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
-    QByteArray bmp = "BM" + le32(offset + row) + le32(0) + le32(offset) + le32(40) + le32(width) +
-                     le32(1) + le16(1) + le16(8) + le32(0) + le32(row) + le32(2835) + le32(2835) +
-                     le32(2) + le32(0) + TestUtil::bytes({0, 0, 0, 0, 255, 255, 255, 0});
-    if (!cut)
-        bmp += QByteArray(row, '\1');
-    return bmp;
 }
 
 struct SizedPicture
