@@ -11,6 +11,12 @@
 namespace Pictures::Metafile {
 namespace {
 
+quint16 le16(const QByteArray& data, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
 quint32 le32(const QByteArray& data, qsizetype at)
 {
     const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
@@ -84,7 +90,26 @@ QByteArray wmfToSvg(const QByteArray& data)
 
 bool isEnhanced(const QByteArray& data)
 {
-    return data.size() >= 88 && le32(data, 0) == 1 && le32(data, 40) == 0x464D4520;
+    constexpr qsizetype Header = 88;
+    if (data.size() < Header || le32(data, 0) != 1 || le32(data, 40) != 0x464D4520)
+        return false;
+    const qint64 headerSize = le32(data, 4);
+    const qint64 count = le32(data, 60);
+    const qint64 offset = le32(data, 64);
+    if (headerSize < Header || headerSize > data.size())
+        return false;
+    if (offset == 0)
+        return true;
+    // libemf2svg reads the description as two strings: the first up to its
+    // end mark, the second from there on for as many 16-bit characters as
+    // the whole description. All of it must lie in the data.
+    if (offset < Header || offset + 2 * count > headerSize)
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        if (le16(data, offset + 2 * i) == 0)
+            return offset + 2 * (i + 1) + 2 * count <= data.size();
+    }
+    return false;
 }
 
 bool isPlaceable(const QByteArray& data)

@@ -36,6 +36,26 @@ QByteArray placeableWmf(int width, int height, quint32 largestRecord = 7)
            TestUtil::bytes({0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
 }
 
+// An EMF of its header record, holding DESCRIPTION (16-bit characters) at
+// the end, and the end record; the header's description count and offset
+// are COUNT and OFFSET.
+QByteArray enhancedMetafile(const QString& description, int count, int offset)
+{
+    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(int(quint32(v) >> 16)); };
+    QByteArray text;
+    for (QChar c : description)
+        text += le16(c.unicode());
+    while (text.size() % 4)
+        text += '\0';
+    const int headerSize = 88 + int(text.size());
+    return le32(1) + le32(headerSize) + le32(0) + le32(0) + le32(100) + le32(100) + le32(0) +
+           le32(0) + le32(2646) + le32(2646) + le32(0x464D4520) + le32(0x10000) +
+           le32(headerSize + 20) + le32(2) + le16(1) + le16(0) + le32(count) + le32(offset) +
+           le32(0) + le32(1024) + le32(768) + le32(320) + le32(240) + text +
+           // The end record: no palette.
+           le32(14) + le32(20) + le32(0) + le32(16) + le32(20);
+}
+
 // An uncompressed 8-bit bitmap WIDTH pixels wide and one high with a
 // two-colour palette; without its pixels when CUT.
 QByteArray oneLineBitmap(int width, bool cut = false)
@@ -115,6 +135,52 @@ TEST(Metafiles, DeclaringARecordLargerThanTheFileIsRefused)
     EXPECT_FALSE(
         PictureClasses::readable(QStringLiteral("TMetafile"), placeableWmf(320, 240, 0x40000000)));
 }
+
+struct Description
+{
+    const char* name;
+    QString text;
+    int count;
+    int offset;
+    bool enhanced;
+};
+
+void PrintTo(const Description& description, std::ostream* os)
+{
+    *os << description.name;
+}
+
+class EnhancedMetafileDescriptions : public ::testing::TestWithParam<Description>
+{
+};
+
+// libemf2svg reads the description as two strings, the second from the end
+// of the first for as many characters as the whole, and looks for the end
+// of the first without a bound.
+TEST_P(EnhancedMetafileDescriptions, MustLieInTheData)
+{
+    const Description& d = GetParam();
+    const QByteArray emf = enhancedMetafile(d.text, d.count, d.offset);
+    EXPECT_EQ(Pictures::Metafile::isEnhanced(emf), d.enhanced);
+    if (!d.enhanced) {
+        Pictures::registerPictureClasses();
+        EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TMetafile"), emf));
+    }
+}
+
+const QString AppAndPicture = QStringLiteral(u"Kv\0Pic\0\0");
+const QString LongApp = QStringLiteral(u"abcdefghijklmnop\0");
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, EnhancedMetafileDescriptions,
+    ::testing::Values(Description{"None", {}, 0, 0, true},
+                      Description{"AppAndPicture", AppAndPicture, 8, 88, true},
+                      Description{"OffsetWithoutCount", AppAndPicture, 0, 88, false},
+                      Description{"OffsetPastTheHeader", {}, 0, 122, false},
+                      Description{"NoEndMark", QStringLiteral(u"abcd"), 4, 88, false},
+                      Description{"RunningPastTheHeader", AppAndPicture, 8, 96, false},
+                      Description{"SecondStringPastTheData", LongApp, 17, 88, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureClassChecks, RejectWhatDoesNotDecode)
 {
