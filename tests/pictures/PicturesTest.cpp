@@ -19,6 +19,11 @@ QByteArray le16(int v)
     return TestUtil::bytes({v & 0xFF, (v >> 8) & 0xFF});
 }
 
+QByteArray le32(int v)
+{
+    return le16(v & 0xFFFF) + le16(int(quint32(v) >> 16));
+}
+
 // A placeable metafile drawn WIDTH by HEIGHT pixels (its frame in units of
 // 1/96 inch) holding one rectangle over the frame; its header declares
 // LARGEST_RECORD words as its largest record.
@@ -37,11 +42,11 @@ QByteArray placeableWmf(int width, int height, quint32 largestRecord = 7)
 }
 
 // An EMF of its header record, holding DESCRIPTION (16-bit characters) at
-// the end, and the end record; the header's description count and offset
-// are COUNT and OFFSET.
-QByteArray enhancedMetafile(const QString& description, int count, int offset)
+// the end, RECORDS and the end record; the header's description count and
+// offset are COUNT and OFFSET.
+QByteArray enhancedMetafile(const QString& description, int count, int offset,
+                            const QByteArray& records = {})
 {
-    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(int(quint32(v) >> 16)); };
     QByteArray text;
     for (QChar c : description)
         text += le16(c.unicode());
@@ -50,8 +55,9 @@ QByteArray enhancedMetafile(const QString& description, int count, int offset)
     const int headerSize = 88 + int(text.size());
     return le32(1) + le32(headerSize) + le32(0) + le32(0) + le32(100) + le32(100) + le32(0) +
            le32(0) + le32(2646) + le32(2646) + le32(0x464D4520) + le32(0x10000) +
-           le32(headerSize + 20) + le32(2) + le16(1) + le16(0) + le32(count) + le32(offset) +
-           le32(0) + le32(1024) + le32(768) + le32(320) + le32(240) + text +
+           le32(headerSize + int(records.size()) + 20) + le32(2) + le16(1) + le16(0) + le32(count) +
+           le32(offset) + le32(0) + le32(1024) + le32(768) + le32(320) + le32(240) + text +
+           records +
            // The end record: no palette.
            le32(14) + le32(20) + le32(0) + le32(16) + le32(20);
 }
@@ -62,7 +68,6 @@ QByteArray oneLineBitmap(int width, bool cut = false)
 {
     const int row = (width + 3) / 4 * 4;
     const int offset = 14 + 40 + 8;
-    const auto le32 = [](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
     QByteArray bmp = "BM" + le32(offset + row) + le32(0) + le32(offset) + le32(40) + le32(width) +
                      le32(1) + le16(1) + le16(8) + le32(0) + le32(row) + le32(2835) + le32(2835) +
                      le32(2) + le32(0) + TestUtil::bytes({0, 0, 0, 0, 255, 255, 255, 0});
@@ -181,6 +186,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Description{"RunningPastTheHeader", AppAndPicture, 8, 96, false},
                       Description{"SecondStringPastTheData", LongApp, 17, 88, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// To draw text given as glyph indices libemf2svg finalises fontconfig,
+// which Qt goes on using.
+TEST(Metafiles, TextAsGlyphIndicesIsRefused)
+{
+    // One "A" written with the given options, then its one advance.
+    const auto textOut = [](int options) {
+        return le32(84) + le32(84) + le32(0) + le32(0) + le32(10) + le32(10) + le32(1) +
+               le32(0x3F800000) + le32(0x3F800000) + le32(0) + le32(0) + le32(1) + le32(76) +
+               le32(options) + le32(0) + le32(0) + le32(10) + le32(10) + le32(80) + le16('A') +
+               le16(0) + le32(10);
+    };
+    EXPECT_TRUE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0))));
+    EXPECT_TRUE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0x0004))));
+    EXPECT_FALSE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0x0010))));
+    EXPECT_FALSE(
+        Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0) + textOut(0x0016))));
+}
 
 TEST(PictureClassChecks, RejectWhatDoesNotDecode)
 {
