@@ -73,12 +73,13 @@ if [ -z "$build" ]; then
     -DKV2_FUZZ=ON -DKV2_TESTS=OFF -DKV2_BENCH=OFF -DKV2_PROGRAMS=OFF >/dev/null
 fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${chosen[@]}"
-out="${FUZZ_OUT:-$build/fuzz-runs}"
+# Absolute, as a target may change its working folder.
+out="$(mkdir -p "${FUZZ_OUT:-$build/fuzz-runs}" && cd "${FUZZ_OUT:-$build/fuzz-runs}" && pwd)"
 
 # Runs one target; its verdict goes to OUT/NAME/verdict.
 fuzz_one() {
   local name="$1" dir="$out/$1"
-  local seeds="fuzz/corpus/${name#fuzz_}"
+  local seeds="$PWD/fuzz/corpus/${name#fuzz_}"
   mkdir -p "$dir/corpus" "$dir/crashes"
   local before
   before=$(ls "$dir/crashes" | wc -l)
