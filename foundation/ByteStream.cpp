@@ -75,7 +75,12 @@ QString InStream::readString()
     const std::int32_t length = readInt32();
     if (length <= 0)
         return {};
-    return Codec::fromCp1251(readBytes(length));
+    need(length);
+    // Decoded straight from the buffer: no copy of the bytes on the way.
+    const QString text =
+        Codec::fromCp1251(QByteArray::fromRawData(m_data.constData() + m_pos, length));
+    m_pos += length;
+    return text;
 }
 
 void InStream::seek(qsizetype position)

@@ -1,16 +1,27 @@
 // Feeds arbitrary bytes to the compressed question file reader, both as a
 // compiled question stream and as a compressed file: reading must stop
-// cleanly at any damage, without a crash, a hang or unbounded memory.
+// cleanly at any damage, without a crash, a hang or unbounded memory, and
+// keep only valid questions. Everything stays in memory.
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
 #include <questions/PictureClasses.h>
 #include <questions/QuestionFile.h>
 #include <questions/QuestionList.h>
 
-#include <QBuffer>
-
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+void expectValid(const Questions::TQuestionList& list)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!list.GetQuestion(i)->IsValid())
+            std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -21,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         return true;
     }();
     (void)registered;
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // No copy: the bytes outlive every reader below.
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     Questions::TQuestionList direct;
     try {
@@ -29,21 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         direct.LoadFromStream(stream);
     } catch (const Foundation::Error&) {
     }
-    for (int i = 0; i < direct.Count(); ++i) {
-        if (!direct.GetQuestion(i)->IsValid())
-            std::abort();
-    }
+    expectValid(direct);
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const Questions::InflatedQuestions inflated = Questions::inflateQuestionFile(buffer);
-    if (inflated.data.size() > Questions::MaxInflatedSize)
-        std::abort();
     Questions::TQuestionList list;
-    try {
-        Foundation::InStream stream(inflated.data);
-        list.LoadFromStream(stream);
-    } catch (const Foundation::Error&) {
-    }
+    const Questions::QuestionFileRead read = Questions::readQuestionBytes(bytes, list);
+    if (!read.opened || read.added != list.Count() || read.complete != read.error.isEmpty())
+        std::abort();
+    expectValid(list);
     return 0;
 }

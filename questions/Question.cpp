@@ -22,7 +22,6 @@ namespace Questions {
 namespace {
 
 using Foundation::Codec::fromCp1251;
-using Foundation::Codec::toCp1251;
 
 // The largest picture file a test source may name: far beyond any picture
 // a teacher puts into a question, and small enough for the 32-bit offsets.
@@ -96,19 +95,6 @@ std::optional<TPicture> loadSourcePicture(const QString& name)
     if (!PictureClasses::loadable(className, data))
         return std::nullopt;
     return TPicture{className, std::move(data)};
-}
-
-QString readText(Foundation::InStream& stream)
-{
-    const std::int32_t length = stream.readInt32();
-    return length > 0 ? fromCp1251(stream.readBytes(length)) : QString();
-}
-
-void writeText(Foundation::OutStream& stream, const QString& text)
-{
-    const QByteArray bytes = toCp1251(text);
-    stream.writeInt32(std::int32_t(bytes.size()));
-    stream.writeBytes(bytes);
 }
 
 } // namespace
@@ -187,11 +173,11 @@ void TQuestion::LoadFromText(TSourceText& source, int& lineNo)
 
 void TQuestion::LoadFromStream(Foundation::InStream& stream)
 {
-    Text = readText(stream);
+    Text = stream.readString();
     Picture.reset();
     std::int32_t value = stream.readInt32();
     if (value == -1) {
-        const QString className = readText(stream);
+        const QString className = stream.readString();
         const std::int32_t end = stream.readInt32();
         const qsizetype start = stream.position();
         // An end offset before the picture data would send the reader back
@@ -215,9 +201,12 @@ void TQuestion::LoadFromStream(Foundation::InStream& stream)
                                     .arg(stream.position())
                                     .arg(stream.remaining()));
     Answers.clear();
+    // Every variant takes at least its two 4-byte fields, so the data left
+    // bounds the count worth reserving.
+    Answers.reserve(qMin(qsizetype(qMax(value, 0)), stream.remaining() / 8));
     for (std::int32_t i = 0; i < value; ++i) {
         TAnswer answer;
-        answer.Text = readText(stream);
+        answer.Text = stream.readString();
         answer.Flag = stream.readInt32();
         Answers.append(std::move(answer));
     }
@@ -225,10 +214,10 @@ void TQuestion::LoadFromStream(Foundation::InStream& stream)
 
 void TQuestion::SaveToStream(Foundation::OutStream& stream) const
 {
-    writeText(stream, Text);
+    stream.writeString(Text);
     if (Picture) {
         stream.writeInt32(-1);
-        writeText(stream, Picture->ClassName);
+        stream.writeString(Picture->ClassName);
         const qint64 end = qint64(stream.size()) + 4 + Picture->Data.size();
         if (end > std::numeric_limits<std::int32_t>::max())
             throw Foundation::Error(
@@ -238,7 +227,7 @@ void TQuestion::SaveToStream(Foundation::OutStream& stream) const
     }
     stream.writeInt32(std::int32_t(Answers.size()));
     for (const TAnswer& answer : Answers) {
-        writeText(stream, answer.Text);
+        stream.writeString(answer.Text);
         stream.writeInt32(answer.Flag);
     }
 }

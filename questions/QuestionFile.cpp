@@ -5,6 +5,7 @@
 #include <foundation/ByteStream.h>
 #include <foundation/Error.h>
 
+#include <QBuffer>
 #include <QFile>
 
 #include <zlib.h>
@@ -23,27 +24,57 @@ QString zlibError(const z_stream& z, int code)
         .arg(QString::fromLatin1(z.msg ? z.msg : zError(code)));
 }
 
+// Appends the questions of an inflated file to LIST, for a file and for
+// bytes alike: the damage inflating met stays the reason reading stopped.
+QuestionFileRead readInflated(InflatedQuestions inflated, TQuestionList& list)
+{
+    QuestionFileRead result;
+    result.opened = true;
+    const int before = list.Count();
+    result.error = inflated.error;
+    try {
+        Foundation::InStream stream(std::move(inflated.data));
+        const bool clean = list.LoadFromStream(stream);
+        if (!clean && result.error.isEmpty())
+            result.error = QStringLiteral("A question without text or variants at offset %1")
+                               .arg(stream.position());
+    } catch (const Foundation::Error& e) {
+        if (result.error.isEmpty())
+            result.error = e.message();
+    } catch (const std::bad_alloc&) {
+        if (result.error.isEmpty())
+            result.error = OutOfMemory;
+    }
+    result.added = list.Count() - before;
+    result.complete = result.error.isEmpty();
+    return result;
+}
+
 // Inflates into RESULT until the stream ends, the data stops or damage.
 void inflateInto(InflatedQuestions& result, z_stream& z, QIODevice& device)
 {
-    QByteArray input(InputChunk, Qt::Uninitialized);
+    // No larger than what is left of a file or buffer: small files are common.
+    const qint64 left = device.isSequential() ? InputChunk : device.size() - device.pos();
+    const qint64 inputSize = qBound<qint64>(1, left, InputChunk);
+    QByteArray input(inputSize, Qt::Uninitialized);
+    // Each piece is inflated here and appended, so the result holds only
+    // what was inflated.
+    char piece[Piece];
     bool ended = false;
     bool inputDone = false;
     for (;;) {
-        const qsizetype base = result.data.size();
         if (ended)
             break;
-        if (base >= MaxInflatedSize) {
+        if (result.data.size() >= MaxInflatedSize) {
             result.error =
                 QStringLiteral("The questions inflate past %1 bytes").arg(MaxInflatedSize);
             break;
         }
-        result.data.resize(base + Piece);
-        z.next_out = reinterpret_cast<Bytef*>(result.data.data() + base);
+        z.next_out = reinterpret_cast<Bytef*>(piece);
         z.avail_out = uInt(Piece);
         while (z.avail_out > 0 && !ended && result.error.isEmpty()) {
             if (z.avail_in == 0) {
-                const qint64 got = inputDone ? 0 : device.read(input.data(), InputChunk);
+                const qint64 got = inputDone ? 0 : device.read(input.data(), inputSize);
                 if (got <= 0) {
                     inputDone = true;
                     result.error =
@@ -61,7 +92,7 @@ void inflateInto(InflatedQuestions& result, z_stream& z, QIODevice& device)
                 result.error = zlibError(z, code);
         }
         const qsizetype got = Piece - qsizetype(z.avail_out);
-        result.data.resize(base + got);
+        result.data.append(piece, got);
         if (got < Piece || !result.error.isEmpty())
             break;
     }
@@ -97,7 +128,6 @@ InflatedQuestions inflateQuestionFile(QIODevice& device)
     } catch (const std::bad_alloc&) {
         // Memory ran out: that ends the data like damage, and the bytes
         // inflated so far stay.
-        result.data.truncate(qsizetype(qMin<uLong>(z.total_out, uLong(result.data.size()))));
         result.error = OutOfMemory;
     }
     inflateEnd(&z);
@@ -140,33 +170,23 @@ void deflateQuestionFile(const QByteArray& stream, QIODevice& device, Compressio
 
 QuestionFileRead readQuestionFile(const QString& path, TQuestionList& list)
 {
-    QuestionFileRead result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        QuestionFileRead result;
         result.error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
         return result;
     }
-    result.opened = true;
-    const int before = list.Count();
     InflatedQuestions inflated = inflateQuestionFile(file);
     file.close();
-    result.error = inflated.error;
-    try {
-        Foundation::InStream stream(std::move(inflated.data));
-        const bool clean = list.LoadFromStream(stream);
-        if (!clean && result.error.isEmpty())
-            result.error = QStringLiteral("A question without text or variants at offset %1")
-                               .arg(stream.position());
-    } catch (const Foundation::Error& e) {
-        if (result.error.isEmpty())
-            result.error = e.message();
-    } catch (const std::bad_alloc&) {
-        if (result.error.isEmpty())
-            result.error = OutOfMemory;
-    }
-    result.added = list.Count() - before;
-    result.complete = result.error.isEmpty();
-    return result;
+    return readInflated(std::move(inflated), list);
+}
+
+QuestionFileRead readQuestionBytes(const QByteArray& fileBytes, TQuestionList& list)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readInflated(inflateQuestionFile(buffer), list);
 }
 
 } // namespace Questions

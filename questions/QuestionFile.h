@@ -57,5 +57,8 @@ struct QuestionFileRead
 // stopping silently at damage: the questions before the damage stay. Never
 // throws.
 QuestionFileRead readQuestionFile(const QString& path, TQuestionList& list);
+// Reads a compressed question file already in memory (FILE_BYTES) as
+// readQuestionFile reads a file holding those bytes.
+QuestionFileRead readQuestionBytes(const QByteArray& fileBytes, TQuestionList& list);
 
 } // namespace Questions

@@ -11,6 +11,12 @@
 namespace Pictures::Metafile {
 namespace {
 
+quint16 le16(const QByteArray& data, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
 quint32 le32(const QByteArray& data, qsizetype at)
 {
     const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
@@ -41,7 +47,10 @@ QByteArray wmfToSvg(const QByteArray& data)
     wmfAPI* api = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL;
+    // A metafile that does not play is refused quietly: libwmf would print
+    // its complaints to the program's error output.
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api)
             wmf_api_destroy(api);
@@ -77,16 +86,67 @@ QByteArray wmfToSvg(const QByteArray& data)
     return svg;
 }
 
+// libemf2svg reads the header's description as two strings: the first up
+// to its end mark, the second from there on for as many 16-bit characters as
+// the whole description. All of it must lie in the data.
+bool descriptionFits(const QByteArray& data, qint64 headerSize)
+{
+    const qint64 count = le32(data, 60);
+    const qint64 offset = le32(data, 64);
+    if (offset == 0)
+        return true;
+    if (offset < 88 || offset + 2 * count > headerSize)
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        if (le16(data, offset + 2 * i) == 0)
+            return offset + 2 * (i + 1) + 2 * count <= data.size();
+    }
+    return false;
+}
+
+// libemf2svg draws text given as glyph indices by looking its font up with
+// fontconfig and then finalising fontconfig, which Qt is still using: a
+// later font lookup aborts or reads freed memory. The records are walked as
+// libemf2svg walks them, from the header to the end record.
+bool hasGlyphIndexText(const QByteArray& data, qint64 headerSize)
+{
+    constexpr quint32 EndOfFile = 14;
+    constexpr quint32 ExtTextOutA = 83;
+    constexpr quint32 ExtTextOutW = 84;
+    constexpr qint64 OptionsAt = 52;
+    constexpr quint32 GlyphIndex = 0x10;
+    for (qint64 at = headerSize; at + 8 <= data.size();) {
+        const quint32 type = le32(data, at);
+        const qint64 size = le32(data, at + 4);
+        if ((type == ExtTextOutA || type == ExtTextOutW) && size >= OptionsAt + 4 &&
+            at + OptionsAt + 4 <= data.size() && (le32(data, at + OptionsAt) & GlyphIndex))
+            return true;
+        if (type == EndOfFile || size < 8)
+            break;
+        at += size;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isEnhanced(const QByteArray& data)
 {
-    return data.size() >= 88 && le32(data, 0) == 1 && le32(data, 40) == 0x464D4520;
+    constexpr qsizetype Header = 88;
+    if (data.size() < Header || le32(data, 0) != 1 || le32(data, 40) != 0x464D4520)
+        return false;
+    const qint64 headerSize = le32(data, 4);
+    return headerSize >= Header && headerSize <= data.size() && descriptionFits(data, headerSize) &&
+           !hasGlyphIndexText(data, headerSize);
 }
 
 bool isPlaceable(const QByteArray& data)
 {
-    return data.size() >= 22 + 18 && le32(data, 0) == 0x9AC6CDD7;
+    constexpr qsizetype PlaceableHeader = 22;
+    constexpr qsizetype LargestRecordAt = PlaceableHeader + 12;
+    // The largest record is counted in 16-bit words.
+    return data.size() >= PlaceableHeader + 18 && le32(data, 0) == 0x9AC6CDD7 &&
+           qint64(le32(data, LargestRecordAt)) * 2 <= data.size() - PlaceableHeader;
 }
 
 QByteArray toSvg(const QByteArray& data)

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -286,6 +287,34 @@ QByteArray deflatedWithZeros(const QByteArray& head, int mebibytes)
     }
     deflateEnd(&z);
     return file;
+}
+
+// Bytes in memory read exactly as the file holding them: the same questions,
+// the same stop and the same reason, for sound and damaged files alike.
+TEST(QuestionFile, BytesReadAsTheFileHoldingThem)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sound.qsz"));
+    TestUtil::writeAll(sound, QuestionTestUtil::deflated(TwoPlusTwo.repeated(3)));
+    const QDir damaged(QStringLiteral(KV2_TEST_DATA "/damaged-qsz"));
+    QStringList paths{sound};
+    for (const QString& name : damaged.entryList({QStringLiteral("*.qsz")}, QDir::Files))
+        paths << damaged.filePath(name);
+    for (const QString& path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TQuestionList fromFile;
+        TQuestionList fromBytes;
+        const QuestionFileRead a = readQuestionFile(path, fromFile);
+        const QuestionFileRead b = readQuestionBytes(file.readAll(), fromBytes);
+        EXPECT_EQ(b.added, a.added) << path.toStdString();
+        EXPECT_EQ(b.complete, a.complete) << path.toStdString();
+        EXPECT_EQ(b.error, a.error) << path.toStdString();
+        EXPECT_TRUE(b.opened);
+        EXPECT_EQ(streamOf(fromBytes), streamOf(fromFile)) << path.toStdString();
+    }
+    TQuestionList list;
+    EXPECT_EQ(readQuestionBytes(QuestionTestUtil::deflated(TwoPlusTwo.repeated(3)), list).added, 3);
 }
 
 TEST(QuestionFile, InflatingStopsPast512MiB)
