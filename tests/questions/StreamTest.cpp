@@ -22,6 +22,15 @@ using namespace Questions;
 using QuestionTestUtil::cp1251;
 using TestUtil::bytes;
 
+// GCC and clang tell an AddressSanitizer build in different ways.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV2_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV2_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 TQuestion makeQuestion(const QString& text, std::initializer_list<TAnswer> answers)
@@ -329,7 +338,7 @@ TEST(QuestionFile, InflatingStopsPast512MiB)
 
 TEST(QuestionFile, RunningOutOfMemoryStopsReadingLikeDamage)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KV2_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer ends the process instead of failing an allocation";
 #endif
     QTemporaryDir dir;
