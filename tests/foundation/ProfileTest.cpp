@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,7 +218,10 @@ TEST_F(ProfileFile, WritableFileInAFolderThatIsNotIsWrittenInPlace)
     ASSERT_GE(child, 0);
     if (child == 0) {
         constexpr uid_t Nobody = 65534;
-        if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        // Root's own groups go too: a group of root's would give the child
+        // the group's rights (none) on root's folder and file.
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(3);
         if (::access(QFile::encodeName(path()).constData(), W_OK) != 0)
             ::_exit(3); // the temporary folder lies where this user cannot reach
