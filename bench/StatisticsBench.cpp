@@ -192,9 +192,15 @@ int main(int argc, char** argv)
     }
     QElapsedTimer clock;
     qint64 lastExecuted = 0;
+    // The longest time the server executed nothing once the updates flowed:
+    // a pause longer than the socket's buffer holds loses datagrams.
+    qint64 longestPause = 0;
     qint64 initsDone = 0;
     QObject::connect(&server, &TStatistics::OnReceive, &server, [&](TStatMessage&) {
-        lastExecuted = clock.nsecsElapsed();
+        const qint64 now = clock.nsecsElapsed();
+        if (initsDone > 0)
+            longestPause = std::max(longestPause, now - lastExecuted);
+        lastExecuted = now;
         if (initsDone == 0 && server.Sessions().size() == std::size_t(settings.stations))
             initsDone = lastExecuted;
     });
@@ -266,6 +272,8 @@ int main(int argc, char** argv)
         std::printf("inits executed by %.3f s; then updates and dones at %.0f datagrams/s\n",
                     double(initsDone) / 1e9,
                     double(c.executed - quint64(settings.stations)) / restSeconds);
+    std::printf("longest pause between two executions after the inits: %.1f ms\n",
+                double(longestPause) / 1e6);
     for (auto& group : groups) {
         for (const Station& s : group)
             close(s.socket);

@@ -34,6 +34,8 @@ public:
     // the events that waited meanwhile, so a burst never freezes the window.
     static constexpr int PollBatch = 100;
     static constexpr int PollBudgetMs = 20;
+    // A poll that took datagrams looks again after this many milliseconds.
+    static constexpr int FollowUpInterval = 2;
     // More text notices than this open at once, one nested in the other, and
     // a further text message is dropped.
     static constexpr int MaxOpenNotices = 8;
@@ -118,6 +120,7 @@ private:
     Mailslot m_slot;
     Outbox m_outbox;
     QTimer m_timer;
+    QTimer m_followUp;
     std::vector<std::uint32_t> m_recentIds = std::vector<std::uint32_t>(RecentCount, 0);
     std::unordered_map<std::uint32_t, int> m_recentCounts{{0, RecentCount}};
     int m_recentPos = 0;
