@@ -1,13 +1,26 @@
 #include "Identity.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <ctime>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace Foundation::Identity {
+
+namespace {
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+} // namespace
 
 QString computerName()
 {
@@ -39,10 +52,32 @@ std::uint32_t tickCount()
 
 QString tempFolder()
 {
-    QString path = QDir::tempPath();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
+    return withSlash(QDir::tempPath());
+}
+
+QString programFolder()
+{
+    const QString home = qEnvironmentVariable("KVILANT_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir(home).absolutePath());
+    const QString own = QCoreApplication::applicationDirPath();
+    if (QFileInfo(own).isWritable())
+        return withSlash(own);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/kvilant2");
+    QDir().mkpath(data);
+    return withSlash(data);
+}
+
+QString packageDataFolder()
+{
+    return withSlash(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                     QStringLiteral("/../share/kvilant2")));
+}
+
+QString programName()
+{
+    return QCoreApplication::applicationName();
 }
 
 QString findFileNoCase(const QString& folder, const QString& name)

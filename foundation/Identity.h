@@ -16,6 +16,18 @@ QString userName();
 std::uint32_t tickCount();
 // The folder for temporary files, ending with "/".
 QString tempFolder();
+// The folder that holds the topics, the configuration file, the topic
+// titles and the language files, ending with "/": KVILANT_HOME when set;
+// the executable's folder when it is writable (a portable or build layout);
+// otherwise $XDG_DATA_HOME/kvilant2/ (~/.local/share/kvilant2/), created
+// when missing.
+QString programFolder();
+// Where an installed package keeps the language files and sample topics it
+// ships, ending with "/": share/kvilant2/ beside the executable's bin/.
+QString packageDataFolder();
+// The program's name without folder and extension ("Kvilant2"), which names
+// its language files.
+QString programName();
 // The path of NAME inside FOLDER, found without regard to letter case; the
 // path as given (folder + name) when no entry matches.
 QString findFileNoCase(const QString& folder, const QString& name);

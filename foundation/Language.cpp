@@ -1,9 +1,10 @@
 #include "Language.h"
 
+#include "Identity.h"
 #include "Locale.h"
 #include "Profile.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cassert>
@@ -26,23 +27,31 @@ QString defaultMessage(Msg id)
     return QString::fromUtf16(messageInfo(id).defaultText);
 }
 
-TLanguage::TLanguage(QString programPath) : m_programPath(std::move(programPath))
+TLanguage::TLanguage(QString programPath, QString fallbackFolder)
+    : m_programPath(std::move(programPath)), m_fallbackFolder(std::move(fallbackFolder))
+{}
+
+TLanguage TLanguage::forThisProgram()
 {
-    if (m_programPath.isEmpty())
-        m_programPath = QCoreApplication::applicationFilePath();
+    return TLanguage(Identity::programFolder() + Identity::programName(),
+                     Identity::packageDataFolder());
 }
 
 bool TLanguage::FindLanguageFile()
 {
     const QFileInfo program(m_programPath);
-    const QString stem = program.path() + u'/' + program.completeBaseName();
+    QStringList folders{program.path()};
+    if (!m_fallbackFolder.isEmpty())
+        folders.append(m_fallbackFolder);
     const QString abbreviation = Locale::current().languageAbbreviation;
-    const QString candidates[] = {stem + QStringLiteral(".lng"), stem + u'.' + abbreviation,
-                                  stem + u'.' + abbreviation.left(2)};
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile()) {
-            m_languageFile = candidate;
-            return true;
+    const QString extensions[] = {QStringLiteral("lng"), abbreviation, abbreviation.left(2)};
+    for (const QString& folder : folders) {
+        const QString stem = QDir(folder).filePath(program.completeBaseName()) + u'.';
+        for (const QString& extension : extensions) {
+            if (QFileInfo(stem + extension).isFile()) {
+                m_languageFile = stem + extension;
+                return true;
+            }
         }
     }
     return false;
@@ -73,7 +82,7 @@ QString TLanguage::format(Msg id, const QList<FormatArg>& args, const Locale& lo
 const TLanguage& questionBankLanguage()
 {
     static const TLanguage language = [] {
-        TLanguage l;
+        TLanguage l = TLanguage::forThisProgram();
         l.FindLanguageFile();
         return l;
     }();

@@ -12,14 +12,19 @@ namespace Foundation {
 class TLanguage
 {
 public:
-    // PROGRAM_PATH is the program file's full path; empty means this
-    // process's own executable.
-    explicit TLanguage(QString programPath = {});
+    // PROGRAM_PATH is the program's folder joined with its name
+    // (".../Kvilant2"); FALLBACK_FOLDER, when given, is searched after the
+    // program's folder for the same names.
+    explicit TLanguage(QString programPath, QString fallbackFolder = {});
+    // This program's language: its name in the program folder, then in the
+    // package's data folder.
+    static TLanguage forThisProgram();
 
     // Tries the program's path with ".lng", with "." and the locale's
-    // three-letter language abbreviation, then with its first two letters;
-    // the first that exists becomes LanguageFile. False when none exists
-    // (LanguageFile then keeps its value).
+    // three-letter language abbreviation, then with its first two letters,
+    // and the same three names in the fallback folder; the first that exists
+    // becomes LanguageFile. False when none exists (LanguageFile then keeps
+    // its value).
     bool FindLanguageFile();
 
     const QString& LanguageFile() const { return m_languageFile; }
@@ -41,6 +46,7 @@ public:
 
 private:
     QString m_programPath;
+    QString m_fallbackFolder;
     QString m_languageFile;
     QString m_separator;
 };

@@ -2,6 +2,8 @@
 
 #include "Codec.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -55,7 +57,8 @@ bool writableName(const QString& name, const QString& forbidden)
                         [&](QChar c) { return breaksTheLine(c) || forbidden.contains(c); });
 }
 
-// A profile integer; nullopt when the text is not one.
+} // namespace
+
 std::optional<int> parseInteger(const QString& text)
 {
     const QString t = text.trimmed();
@@ -72,8 +75,6 @@ std::optional<int> parseInteger(const QString& text)
         return std::nullopt;
     return int(std::uint32_t(value));
 }
-
-} // namespace
 
 ProfileData ProfileData::parse(const QByteArray& bytes)
 {
@@ -164,6 +165,25 @@ QStringList ProfileData::keys(const QString& section) const
             const auto name = keyName(m_lines[i].text);
             if (name && !name->isEmpty())
                 result.append(name->toString());
+        }
+    }
+    return result;
+}
+
+QList<std::pair<QString, QString>> ProfileData::entries(const QString& section) const
+{
+    QList<std::pair<QString, QString>> result;
+    QHash<QString, QString> firstValues;
+    if (const auto range = findSection(section)) {
+        for (size_t i = range->first + 1; i < range->second; ++i) {
+            const auto name = keyName(m_lines[i].text);
+            if (!name || name->isEmpty())
+                continue;
+            const QString folded = name->toString().toCaseFolded();
+            auto first = firstValues.constFind(folded);
+            if (first == firstValues.cend())
+                first = firstValues.insert(folded, value(m_lines[i].text));
+            result.append({name->toString(), *first});
         }
     }
     return result;

@@ -10,6 +10,11 @@
 
 namespace Foundation {
 
+// An integer as profiles write it: decimal, "0x" hex or "$" hex, with an
+// optional sign; hex up to 0xFFFFFFFF wraps into 32 bits. Nullopt when the
+// text is not one.
+std::optional<int> parseInteger(const QString& text);
+
 // The content of a profile (INI) file parsed once from its bytes, with the
 // Windows profile rules: section and key names compare without regard to
 // case, values are trimmed and lose one pair of enclosing quotes, values are
@@ -35,6 +40,9 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     // The key names of a section in file order (blank names skipped).
     QStringList keys(const QString& section) const;
+    // The keys of a section in file order, each with the value readString
+    // gives for it (that of the key's first line); one pass over the section.
+    QList<std::pair<QString, QString>> entries(const QString& section) const;
     bool hasSection(const QString& section) const;
 
     // Sets the key's value, adding the key (and its section) when missing.

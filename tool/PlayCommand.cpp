@@ -3,6 +3,7 @@
 #include "ConsoleDisplay.h"
 
 #include <foundation/Error.h>
+#include <foundation/Identity.h>
 #include <foundation/Language.h>
 #include <station/engine/StationWork.h>
 #include <station/engine/WorkTexts.h>
@@ -204,7 +205,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     const Foundation::Configuration configuration(parser.isSet(config)
                                                       ? QDir(parser.value(config)).absolutePath()
                                                       : folder + QStringLiteral("Kvilant2.ini"));
-    Foundation::TLanguage language(folder + QStringLiteral("Kvilant2"));
+    Foundation::TLanguage language(folder + QStringLiteral("Kvilant2"),
+                                   Foundation::Identity::packageDataFolder());
     language.FindLanguageFile();
 
     if (parser.isSet(report))

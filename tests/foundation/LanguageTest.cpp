@@ -3,6 +3,7 @@
 #include <foundation/Codec.h>
 #include <foundation/Language.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,18 @@ TEST_F(LanguageFiles, SearchOrderLngThenThreeLettersThenTwo)
     EXPECT_TRUE(lang.LanguageFile().endsWith(QStringLiteral("/Kvilant2.lng")));
 }
 
+TEST_F(LanguageFiles, DataFolderIsSearchedAfterEveryNameInTheProgramFolder)
+{
+    QTemporaryDir data;
+    writeAll(data.filePath(QStringLiteral("Kvilant2.lng")), "[-Messages-]\r\n");
+    TLanguage lang(program(), data.path());
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_EQ(lang.LanguageFile(), data.filePath(QStringLiteral("Kvilant2.lng")));
+    create("Kvilant2.RU");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_EQ(lang.LanguageFile(), m_dir.filePath(QStringLiteral("Kvilant2.RU")));
+}
+
 TEST_F(LanguageFiles, GetMessageReadsTheFileAnewEachTime)
 {
     TLanguage lang(program());
@@ -88,6 +101,34 @@ TEST(MessageTable, EveryMessageHasItsRowAndItsKey)
     for (size_t i = 0; i < Messages.size(); ++i) {
         EXPECT_EQ(size_t(Messages[i].id), i);
         EXPECT_TRUE(QString::fromUtf16(Messages[i].key).startsWith(QStringLiteral("rs")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The English language file as built, for every English name it ships under:
+// every message translated, each with the conversions of its default.
+TEST(EnglishLanguageFile, TranslatesEveryMessageWithMatchingConversions)
+{
+    for (const char* name : {"Kvilant2.ENU", "Kvilant2.ENG", "Kvilant2.EN"}) {
+        SCOPED_TRACE(name);
+        TLanguage lang(QStringLiteral("/nowhere/Kvilant2"));
+        lang.setLanguageFile(QStringLiteral(KV2_BINARY_DIR "/share/kvilant2/") +
+                             QString::fromLatin1(name));
+        ASSERT_TRUE(QFileInfo::exists(lang.LanguageFile()));
+        for (const MessageInfo& info : Messages) {
+            const QString key = QString::fromUtf16(info.key);
+            const QString text = lang.GetMessage(key, QString());
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_EQ(conversionKinds(text), conversionKinds(defaultMessage(info.id)));
+            if (key != QLatin1String("rsStatFmt") && key != QLatin1String("rsTimeFmt") &&
+                key != QLatin1String("rsDateFmt")) {
+                EXPECT_NE(text, defaultMessage(info.id));
+            }
+        }
     }
 }
 

@@ -34,6 +34,10 @@ protected:
         writeAll(path("WHOISWHO.INI"),
                  Foundation::Codec::toCp1251(u8("[Files]\r\nMATH.QST=Арифметика\r\n")));
         config("");
+        // The station's built-in Russian texts: a Russian locale finds no
+        // language file, where an English one would find the shipped one.
+        m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        m_env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
     }
 
     void config(const char* extra)
@@ -196,8 +200,6 @@ protected:
     {
         Play::SetUp();
         Loopback::useOwnPorts();
-        m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        m_env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
         m_extraArgs = {QStringLiteral("--report")};
     }
 

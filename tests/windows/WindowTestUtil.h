@@ -1,0 +1,71 @@
+#pragma once
+
+#include <foundation/Locale.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Helpers shared by the window tests.
+namespace WindowTest {
+
+// A fresh program folder (KVILANT_HOME) for the program "Kvilant2", and
+// the Russian locale, so that no language file is found unless a test
+// writes one; both are restored when it goes.
+class ProgramFolder
+{
+public:
+    explicit ProgramFolder(const QString& abbreviation = QStringLiteral("RUS"))
+        : m_savedLocale(Foundation::Locale::current())
+    {
+        qputenv("KVILANT_HOME", m_dir.path().toUtf8());
+        QCoreApplication::setApplicationName(QStringLiteral("Kvilant2"));
+        Foundation::Locale locale = m_savedLocale;
+        locale.languageAbbreviation = abbreviation;
+        Foundation::Locale::setCurrent(locale);
+    }
+    ~ProgramFolder()
+    {
+        qunsetenv("KVILANT_HOME");
+        Foundation::Locale::setCurrent(m_savedLocale);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Writes a language file (UTF-8 text) beside the program.
+    void write(const QString& name, const QString& text) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    Foundation::Locale m_savedLocale;
+};
+
+// Runs ACT on the modal window once one is open; for answering boxes that
+// a call opens and waits on.
+inline void whenModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace WindowTest

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <statistics/NoticeDisplay.h>
+
+namespace Widgets {
+
+// What the server sends to a program with windows, shown in modal boxes:
+// text messages in the confirmation form's notice face, other messages in a
+// message box captioned with the application's title.
+class WindowNotices : public Statistics::NoticeDisplay
+{
+public:
+    void ShowNotice(const QString& caption, const QString& text) override;
+    void showMessage(const QString& text) override;
+};
+
+} // namespace Widgets
