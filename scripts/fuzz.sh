@@ -89,7 +89,7 @@ fuzz_one() {
   local corpora=("$dir/corpus")
   [ -d "$seeds" ] && corpora+=("$seeds")
   local status=0
-  "$build/fuzz/$name" "${options[@]}" "${corpora[@]}" >"$dir/log.txt" 2>&1 || status=$?
+  "$build/bin/$name" "${options[@]}" "${corpora[@]}" >"$dir/log.txt" 2>&1 || status=$?
   local runs rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log.txt" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log.txt" | tail -n 1)

@@ -13,7 +13,7 @@ cmake --build build -j "$(nproc)"
 export KVILANT_BROADCAST=127.255.255.255
 export KVILANT_PORT_BASE="${KVILANT_PORT_BASE:-27200}"
 export KVILANT_HOSTS="${KVILANT_HOSTS:-DEMO=127.0.0.1}"
-tool="$PWD/build/tool/kv2tool"
+tool="$PWD/build/bin/kv2tool"
 
 station="$(mktemp -d /tmp/kvilant-demo.XXXXXX)"
 cp -r samples/. "$station"/

@@ -132,7 +132,7 @@ private Q_SLOTS:
                              << "https://kvilant2.example.org/";
         QTest::newRow("mail") << ""
                               << "Label7"
-                              << "mailto:kvilant2@example.org";
+                              << "mailto:kv2@example.org";
         QTest::newRow("web without scheme") << "[FrmAbout]\nLblX.Caption=www.example.org"
                                             << "LblX"
                                             << "https://www.example.org";
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QLabel* mail = child(box, "Label7");
         mail->setFocus();
         QTest::keyClick(mail, Qt::Key_Space);
-        QCOMPARE(urls.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:kvilant2@example.org"))});
+        QCOMPARE(urls.urls, QList<QUrl>{QUrl(QStringLiteral("mailto:kv2@example.org"))});
     }
 };
 
