@@ -9,7 +9,6 @@
 #include <foundation/Identity.h>
 
 #include <QFutureWatcher>
-#include <QHostInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <mutex>
@@ -25,19 +24,10 @@ bool isSpecialHost(const QString& host)
     return host == QLatin1String(".") || host == QLatin1String("*");
 }
 
-QList<QHostAddress> systemResolve(const QString& name)
-{
-    for (const QHostAddress& address : QHostInfo::fromName(name).addresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            return {address};
-    }
-    return {};
-}
-
 std::mutex resolverLock;
 Outbox::Resolver& resolverSlot()
 {
-    static Outbox::Resolver resolver = systemResolve;
+    static Outbox::Resolver resolver = Transport::lookUp;
     return resolver;
 }
 
@@ -65,7 +55,7 @@ Outbox::Outbox(QString ownAddress)
 void Outbox::setResolver(Resolver resolver)
 {
     const std::lock_guard lock(resolverLock);
-    resolverSlot() = resolver ? std::move(resolver) : Resolver(systemResolve);
+    resolverSlot() = resolver ? std::move(resolver) : Resolver(Transport::lookUp);
 }
 
 void Outbox::send(const QString& target, TStatMessage& message, std::uint32_t sessionId,
@@ -127,17 +117,12 @@ void Outbox::write(const QString& path, const QByteArray& datagram, const QHostA
 
 std::optional<QList<QHostAddress>> Outbox::resolve(const QString& host) const
 {
-    if (host == QLatin1String("."))
-        return QList{Transport::localAddress()};
-    if (host == QLatin1String("*"))
-        return Transport::broadcastAddresses();
+    if (auto fixed = Transport::fixedAddresses(host))
+        return fixed;
     const QString key = host.toUpper();
-    const auto known = Transport::knownHosts();
-    if (known && known->contains(key))
-        return QList{known->value(key)};
     if (const auto it = m_learned.constFind(key); it != m_learned.constEnd())
         return QList{*it};
-    if (known)
+    if (Transport::knownHosts())
         return QList<QHostAddress>{};
     if (const auto it = m_answers.constFind(key);
         it != m_answers.constEnd() && !it->expires.hasExpired())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mailslot.h"
+#include "MailslotSocket.h"
 #include "NoticeDisplay.h"
 #include "Outbox.h"
 #include "StatMessage.h"
@@ -99,12 +99,12 @@ Q_SIGNALS:
     void OnReceive(Statistics::TStatMessage& message);
 
 protected:
-    // ADDRESS is the endpoint's own path; RECEIVE_BUFFER as for Mailslot.
+    // ADDRESS is the endpoint's own path; RECEIVE_BUFFER as for MailslotSocket.
     explicit TStatistics(QString address, int receiveBuffer = 0);
 
 private:
     // False when the endpoint was destroyed while the datagram was executed.
-    bool accept(const Mailslot::Received& datagram);
+    bool accept(const MailslotSocket::Received& datagram);
     void queuePoll();
     bool openNotice(const std::function<void(NoticeDisplay&)>& show);
 
@@ -117,7 +117,7 @@ private:
     };
 
     QString m_address;
-    Mailslot m_slot;
+    MailslotSocket m_slot;
     Outbox m_outbox;
     QTimer m_timer;
     QTimer m_followUp;

@@ -2,6 +2,7 @@
 
 #include <foundation/Codec.h>
 
+#include <QHostInfo>
 #include <QNetworkInterface>
 
 #include <zlib.h>
@@ -97,6 +98,28 @@ std::optional<QHash<QString, QHostAddress>> knownHosts()
             out.insert(item.left(eq).trimmed().toUpper(), address);
     }
     return out;
+}
+
+std::optional<QList<QHostAddress>> fixedAddresses(const QString& host)
+{
+    if (host == QLatin1String("."))
+        return QList{localAddress()};
+    if (host == QLatin1String("*"))
+        return broadcastAddresses();
+    const QString key = host.toUpper();
+    const auto known = knownHosts();
+    if (known && known->contains(key))
+        return QList{known->value(key)};
+    return std::nullopt;
+}
+
+QList<QHostAddress> lookUp(const QString& name)
+{
+    for (const QHostAddress& address : QHostInfo::fromName(name).addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return {address};
+    }
+    return {};
 }
 
 } // namespace Statistics::Transport

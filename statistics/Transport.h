@@ -31,5 +31,11 @@ QList<QHostAddress> broadcastAddresses();
 // KVILANT_HOSTS ("NAME=ADDRESS,..."), names in capitals; nullopt when unset,
 // which lets unknown names go to the system resolver.
 std::optional<QHash<QString, QHostAddress>> knownHosts();
+// The addresses of HOST known without the name service: "." , "*" and the
+// names in KVILANT_HOSTS; nullopt for any other name.
+std::optional<QList<QHostAddress>> fixedAddresses(const QString& host);
+// Asks the system's name service for NAME, blocking; its first IPv4 address,
+// or none.
+QList<QHostAddress> lookUp(const QString& name);
 
 } // namespace Statistics::Transport
