@@ -78,6 +78,12 @@ private Q_SLOTS:
                  QStringLiteral("Все вопросы направляйте по адресу:"));
         QCOMPARE(child(box, "Label2")->text(), QStringLiteral("© 2000–2001 Квилант II"));
         QCOMPARE(child(box, "LblX")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(WindowTest::accessibleNames(&box, QAccessible::Button),
+                 QStringList{QStringLiteral("OK")});
+        const QStringList texts = WindowTest::accessibleNames(&box, QAccessible::StaticText);
+        for (const char* name : {"LblProgName", "LblSmallAbout", "LblVersion", "Label2",
+                                 "LblMailTo", "Label7", "LblX"})
+            QVERIFY2(texts.contains(child(box, name)->text()), name);
         QCOMPARE(child(box, "Label7")->cursor().shape(), Qt::PointingHandCursor);
     }
 

@@ -7,7 +7,9 @@
 
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
+#include <widgets/WindowNotices.h>
 
+using WindowTest::accessibleNames;
 using WindowTest::ProgramFolder;
 using WindowTest::whenModal;
 
@@ -21,24 +23,6 @@ QPushButton* button(QWidget* form, const char* name)
 QLabel* label(QWidget* form)
 {
     return form->findChild<QLabel*>(QStringLiteral("LblConfirm"));
-}
-
-// The accessible names of FORM's descendants with ROLE that are shown.
-QStringList accessibleNames(QWidget* form, QAccessible::Role role)
-{
-    QStringList names;
-    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-        for (int i = 0; i < node->childCount(); ++i) {
-            QAccessibleInterface* child = node->child(i);
-            if (!child || child->state().invisible)
-                continue;
-            if (child->role() == role)
-                names << child->text(QAccessible::Name);
-            walk(child);
-        }
-    };
-    walk(QAccessible::queryAccessibleInterface(form));
-    return names;
 }
 
 } // namespace

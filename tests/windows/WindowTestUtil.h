@@ -2,6 +2,7 @@
 
 #include <foundation/Locale.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,25 @@ inline void whenModal(std::function<void(QWidget*)> act)
         }
     });
     timer->start();
+}
+
+// The accessible names of the shown descendants of WINDOW with ROLE, in
+// the order the accessibility tree gives them.
+inline QStringList accessibleNames(QWidget* window, QAccessible::Role role)
+{
+    QStringList names;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (!child || child->state().invisible)
+                continue;
+            if (child->role() == role)
+                names << child->text(QAccessible::Name);
+            walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return names;
 }
 
 } // namespace WindowTest
