@@ -1,0 +1,103 @@
+#pragma once
+
+#include <statistics/Session.h>
+
+#include <QAbstractTableModel>
+#include <QCollator>
+
+#include <compare>
+#include <vector>
+
+namespace Statistics {
+class TScorehaller;
+}
+
+namespace Server {
+
+// The server window's session table: one row for every session the server
+// endpoint holds, in 15 columns (the pupil's name is the row caption,
+// column 0). Rows are only ever added. The table is sorted ascending by one
+// column at a time; a new row goes to its sorted place by its filled cells,
+// and a change to a session repaints its row where it stands without moving
+// any row, so a table of thousands of rows stays cheap to update.
+class SessionTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        PupilColumn,
+        ModeColumn,
+        PointsColumn,
+        MaxPointsColumn,
+        AverageColumn,
+        MarkColumn,
+        SchoolMarkColumn,
+        StartColumn,
+        WorkTimeColumn,
+        TimePerQuestionColumn,
+        EndColumn,
+        EndDateColumn,
+        ComputerColumn,
+        UserColumn,
+        TopicsColumn,
+        ColumnCount
+    };
+    enum Role
+    {
+        // The session's State as an int: 0 running, 1 completed, 2 broken
+        // off; also the number of the row's picture.
+        StateRole = Qt::UserRole + 1,
+    };
+
+    // Shows the sessions ENDPOINT holds and follows the ones it opens and
+    // changes. The table empties when the endpoint is destroyed.
+    explicit SessionTableModel(Statistics::TScorehaller& endpoint, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The session shown in ROW, owned by the endpoint; nullptr outside the
+    // table.
+    const Statistics::TSession* session(int row) const;
+
+    // The column the rows are sorted by; 0 at first.
+    int sortColumn() const { return m_sortColumn; }
+    // Sorts the rows ascending by COLUMN, keeping the present order of rows
+    // that compare equal; each call sorts again. Numbers, times and the date
+    // compare by value, an empty cell before any value; texts by the
+    // locale's collation without regard to case. Persistent indexes (a
+    // view's selection) follow their rows. A column outside the table
+    // changes nothing.
+    void sortByColumn(int column);
+
+private:
+    void sessionOpened(qsizetype index);
+    void sessionChanged(qsizetype index);
+    void endpointDestroyed();
+
+    const Statistics::TSession& sessionAt(qsizetype index) const;
+    std::weak_ordering compare(qsizetype a, qsizetype b) const;
+    bool inOrder(int row) const;
+    // Sorts by m_sortColumn, announcing the change of layout.
+    void sortRows();
+    // Renumbers m_rowOf from ROW on.
+    void renumberFrom(int row);
+
+    Statistics::TScorehaller* m_endpoint;
+    QCollator m_collator;
+    int m_sortColumn = PupilColumn;
+    // The endpoint's session index shown in each row, and the row of each
+    // session index.
+    std::vector<qsizetype> m_order;
+    std::vector<int> m_rowOf;
+    // False once a change moved a session's cell of the sort column out of
+    // order; the next new row sorts the table again first.
+    bool m_sorted = true;
+};
+
+} // namespace Server
