@@ -1,0 +1,448 @@
+#include "FrmMain.h"
+
+#include "ServerTexts.h"
+#include "TrayIcon.h"
+#include "ui_FrmMain.h"
+
+#include <server/model/SessionTableModel.h>
+#include <statistics/Mailslot.h>
+#include <statistics/Scorehaller.h>
+#include <statistics/StatMessages.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIdentityProxyModel>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include <array>
+#include <widgets/Language.h>
+
+namespace Server {
+namespace {
+
+using Statistics::TSession;
+
+// The table keeps the height it was given when the window grows; the
+// details pane takes the rest.
+constexpr int TableHeight = 152;
+
+// The pictures of the three states of a work: running, completed, broken
+// off.
+constexpr std::array<const char*, 3> StatePictures = {
+    ":/images/running.svg",
+    ":/images/completed.svg",
+    ":/images/brokenoff.svg",
+};
+
+// The session table with each row's picture, chosen by the work's state, in
+// its caption cell.
+class StatePictureModel : public QIdentityProxyModel
+{
+public:
+    explicit StatePictureModel(SessionTableModel* table, QObject* parent)
+        : QIdentityProxyModel(parent)
+    {
+        setSourceModel(table);
+        for (std::size_t i = 0; i < StatePictures.size(); ++i)
+            m_pictures[i] = QIcon(QLatin1String(StatePictures[i]));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DecorationRole || index.column() != SessionTableModel::PupilColumn)
+            return QIdentityProxyModel::data(index, role);
+        // A state no station sends gets no picture.
+        const int state = QIdentityProxyModel::data(index, SessionTableModel::StateRole).toInt();
+        if (state < 0 || state >= int(m_pictures.size()))
+            return {};
+        return m_pictures[std::size_t(state)];
+    }
+
+private:
+    std::array<QIcon, StatePictures.size()> m_pictures;
+};
+
+// A report as the lines of the details pane: its CR LF line ends become
+// line breaks.
+QString reportLines(QString report)
+{
+    report.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    report.replace(u'\r', u'\n');
+    return report;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmMain>()),
+      m_lang(new Widgets::TLanguage(this)), m_tray(new TTrayIcon(this)), m_guard(guard)
+{
+    m_ui->setupUi(this);
+    m_lang->setSeparator(QStringLiteral("."));
+    // No taskbar button and no window while the window is built.
+    m_tray->SetHideApp(true);
+    m_tray->SetHideMainForm(true);
+    m_tray->SetIcon(windowIcon());
+    connect(m_tray, &TTrayIcon::OnTrayEvent, this, &TFrmMain::TrayIconTrayEvent);
+
+    if (m_guard) {
+        m_guard->setParent(this);
+        m_guard->setObjectName(QStringLiteral("Mailslot"));
+        connect(m_guard, &Statistics::TMailslot::OnMessage, this, &TFrmMain::updateStatus);
+    }
+
+    m_server = std::make_unique<Statistics::TScorehaller>();
+    m_server->setDisplay(&m_notices);
+    connect(m_server.get(), &Statistics::TScorehaller::limitReached, this, &TFrmMain::updateStatus);
+    m_model = new SessionTableModel(*m_server, this);
+    auto* pictures = new StatePictureModel(m_model, this);
+
+    // Both views show the same rows with one selection, so a change of view
+    // keeps what is selected.
+    QTableView* report = m_ui->LVUsersReport;
+    report->setModel(pictures);
+    m_ui->LVUsersIcons->setModel(pictures);
+    m_ui->LVUsersIcons->setSelectionModel(report->selectionModel());
+    m_ui->LVUsersIcons->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QHeaderView* header = report->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->resizeSections(QHeaderView::ResizeToContents);
+    // The pupil's name is what the table is read by: its column starts wide
+    // enough for a full name, where its short header would hide most names.
+    header->resizeSection(
+        SessionTableModel::PupilColumn,
+        qMax(header->sectionSize(SessionTableModel::PupilColumn),
+             report->fontMetrics().horizontalAdvance(QStringLiteral("Константинова Александра"))));
+    // Rows of one fixed height: a table of thousands of rows never measures
+    // them.
+    report->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    report->verticalHeader()->setDefaultSectionSize(qMax(20, report->fontMetrics().height() + 6));
+    connect(header, &QHeaderView::sectionClicked, this, &TFrmMain::LVUsersColumnClick);
+    connect(report->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFrmMain::LVUsersSelectionChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from) { sessionRowChanged(from.row()); });
+
+    m_statusNotes = new QLabel(m_ui->StatusBar);
+    m_statusNotes->setObjectName(QStringLiteral("LblServerState"));
+    m_ui->StatusBar->addWidget(m_statusNotes, 1);
+
+    m_ui->Splitter->setStretchFactor(0, 0);
+    m_ui->Splitter->setStretchFactor(1, 1);
+
+    connect(m_ui->SrvAbout, &QAction::triggered, this, &TFrmMain::SrvAboutExecute);
+    connect(m_ui->SrvSetup, &QAction::triggered, this, &TFrmMain::SrvSetupExecute);
+    connect(m_ui->SrvClose, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->StatSelAll, &QAction::triggered, this, &TFrmMain::StatSelAllExecute);
+    connect(m_ui->MsgSend, &QAction::triggered, this, &TFrmMain::MsgSendExecute);
+    const std::array<std::pair<QAction*, View>, 4> views{{
+        {m_ui->ViewBigIcons, View::BigIcons},
+        {m_ui->ViewSmallIcons, View::SmallIcons},
+        {m_ui->ViewList, View::List},
+        {m_ui->ViewTable, View::Table},
+    }};
+    for (const auto& [action, view] : views)
+        connect(action, &QAction::triggered, this, [this, view] { setView(view); });
+
+    move(screen()->availableGeometry().center() - rect().center());
+    report->setFocus();
+
+    // The language file is applied now as well as at each activation, so
+    // that the icon's tooltip, the window's title, speaks it while the
+    // window is still hidden.
+    m_lang->translateOwner();
+    m_tray->SetHint(windowTitle());
+    m_tray->Loaded();
+    updateStatus();
+    // Without a notification area a hidden window could never be reached.
+    if (!TTrayIcon::available()) {
+        m_tray->SetHideApp(false);
+        m_tray->SetHideMainForm(false);
+    }
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::setView(View view)
+{
+    QListView* icons = m_ui->LVUsersIcons;
+    const bool hadFocus = m_ui->LVUsers->currentWidget()->hasFocus();
+    switch (view) {
+    case View::Table:
+        m_ui->ViewTable->setChecked(true);
+        m_ui->LVUsers->setCurrentWidget(m_ui->LVUsersReport);
+        break;
+    case View::BigIcons:
+        m_ui->ViewBigIcons->setChecked(true);
+        icons->setViewMode(QListView::IconMode);
+        icons->setIconSize(QSize(32, 32));
+        icons->setGridSize(QSize(112, 64));
+        icons->setWordWrap(true);
+        break;
+    case View::SmallIcons:
+    case View::List:
+        (view == View::List ? m_ui->ViewList : m_ui->ViewSmallIcons)->setChecked(true);
+        icons->setViewMode(QListView::ListMode);
+        icons->setIconSize(QSize(16, 16));
+        icons->setGridSize(QSize(180, 22));
+        icons->setWordWrap(false);
+        // Small icons fill the rows, a list fills the columns.
+        icons->setFlow(view == View::List ? QListView::TopToBottom : QListView::LeftToRight);
+        break;
+    }
+    if (view != View::Table) {
+        // Setting the view mode sets these too.
+        icons->setMovement(QListView::Static);
+        icons->setWrapping(true);
+        m_ui->LVUsers->setCurrentWidget(icons);
+    }
+    m_view = view;
+    if (hadFocus)
+        m_ui->LVUsers->currentWidget()->setFocus();
+}
+
+bool TFrmMain::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (m_lang->translateOwner())
+            m_tray->SetHint(windowTitle());
+        break;
+    case QEvent::StatusTip:
+        ShowAppHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The splitter has its height once the window is first shown.
+    if (!m_sized) {
+        m_sized = true;
+        m_ui->Splitter->setSizes({TableHeight, m_ui->Splitter->height() - TableHeight});
+    }
+}
+
+void TFrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A minimised window goes back behind the tray icon, where there is one
+    // to bring it back with.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && TTrayIcon::available())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                m_tray->SetHideApp(true);
+        });
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!askToClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_closed = true;
+    m_tray->Remove();
+    m_detailsSession = nullptr;
+    m_server.reset();
+    QCoreApplication::quit();
+}
+
+void TFrmMain::TrayIconTrayEvent(int message)
+{
+    switch (message) {
+    case TTrayIcon::LeftButtonDown:
+        m_tray->SetHideApp(false);
+        m_tray->SetHideMainForm(false);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+        break;
+    case TTrayIcon::RightButtonDown:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+// Whatever a click, a key or select all changed, the row that decides is
+// the last that became selected, or else the last that became unselected.
+void TFrmMain::LVUsersSelectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected)
+{
+    const auto lastRow = [](const QItemSelection& ranges) {
+        int row = -1;
+        for (const QItemSelectionRange& range : ranges)
+            row = qMax(row, range.bottom());
+        return row;
+    };
+    const int row = selected.isEmpty() ? lastRow(deselected) : lastRow(selected);
+    if (row >= 0)
+        LVUsersSelectItem(row);
+}
+
+// A row that becomes selected or unselected allows sending exactly when its
+// work runs, and shows its answer reports.
+void TFrmMain::LVUsersSelectItem(int row)
+{
+    const TSession* session = m_model->session(row);
+    m_ui->MsgSend->setEnabled(session && session->State == 0);
+    if (session)
+        showDetails(session);
+}
+
+void TFrmMain::LVUsersColumnClick(int column)
+{
+    m_model->sortByColumn(column);
+}
+
+// A selected work's report grows in the details pane while it runs.
+void TFrmMain::sessionRowChanged(int row)
+{
+    QItemSelectionModel* selection = m_ui->LVUsersReport->selectionModel();
+    if (selection->isSelected(selection->model()->index(row, 0)))
+        showDetails(m_model->session(row));
+}
+
+void TFrmMain::SrvAboutExecute()
+{
+    using enum ServerText;
+    showMessage(serverText(*m_lang, rsSrvAboutName) + u'\n' +
+                serverText(*m_lang, rsSrvAboutVersion) + u'\n' +
+                serverText(*m_lang, rsSrvAboutAuthor));
+}
+
+void TFrmMain::SrvSetupExecute()
+{
+    showMessage(serverText(*m_lang, ServerText::rsSrvNoSetup));
+}
+
+void TFrmMain::StatSelAllExecute()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == m_ui->LVUsersReport || focused == m_ui->LVUsersIcons)
+        static_cast<QAbstractItemView*>(focused)->selectAll();
+    else if (focused == m_ui->Details)
+        m_ui->Details->selectAll();
+}
+
+// Sends a text to the station of the first selected row in table order.
+void TFrmMain::MsgSendExecute()
+{
+    const QItemSelection selection = m_ui->LVUsersReport->selectionModel()->selection();
+    if (selection.isEmpty() || !m_server)
+        return;
+    int first = selection.front().top();
+    for (const QItemSelectionRange& range : selection)
+        first = qMin(first, range.top());
+    const TSession* session = m_model->session(first);
+    if (!session)
+        return;
+    const QString address = session->Address;
+
+    using enum ServerText;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(serverText(*m_lang, rsSrvSendCaption));
+    dialog.setLabelText(serverText(*m_lang, rsSrvSendPrompt));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(serverText(*m_lang, rsSrvCancel));
+    // The window may have been closed, and the endpoint destroyed, while
+    // the dialog was open.
+    if (dialog.exec() != QDialog::Accepted || !m_server)
+        return;
+    auto message = std::make_unique<Statistics::TSMTextMessage>();
+    message->MessageText = dialog.textValue();
+    m_server->Send(address, std::move(message));
+}
+
+void TFrmMain::ShowAppHint(const QString& hint)
+{
+    // Without a hint the status bar shows what it keeps: the server's state.
+    if (hint.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(QStringLiteral("  ") + hint);
+}
+
+bool TFrmMain::askToClose()
+{
+    // A second way of closing while the question is open changes nothing.
+    if (m_asking)
+        return false;
+    using enum ServerText;
+    QMessageBox box(QMessageBox::Question, serverText(*m_lang, rsSrvConfirmCaption),
+                    serverText(*m_lang, rsSrvCloseQuery), QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(serverText(*m_lang, rsSrvYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(serverText(*m_lang, rsSrvNo), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    m_asking = true;
+    box.exec();
+    m_asking = false;
+    return box.clickedButton() == yes;
+}
+
+void TFrmMain::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TFrmMain::showDetails(const TSession* session)
+{
+    QPlainTextEdit* details = m_ui->Details;
+    if (session && session == m_detailsSession && m_detailsShown > 0 &&
+        session->Details.size() >= m_detailsShown) {
+        // The new answers go below what is shown; a reader at the end of
+        // the report stays at its end.
+        QScrollBar* bar = details->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        QTextCursor end(details->document());
+        end.movePosition(QTextCursor::End);
+        for (qsizetype i = m_detailsShown; i < session->Details.size(); ++i)
+            end.insertText(u'\n' + reportLines(session->Details[i]));
+        if (atEnd)
+            bar->setValue(bar->maximum());
+    } else {
+        details->setPlainText(session ? reportLines(session->Details.join(u'\n')) : QString());
+    }
+    m_detailsSession = session;
+    m_detailsShown = session ? session->Details.size() : 0;
+}
+
+void TFrmMain::updateStatus()
+{
+    using enum ServerText;
+    QStringList notes;
+    if (m_server) {
+        if (!m_server->canReceive())
+            notes.append(serverText(*m_lang, rsSrvNotReceiving));
+        const Statistics::TScorehaller::Refusals& refused = m_server->refusals();
+        if (refused.sessions > 0 || refused.reports > 0)
+            notes.append(formatServerText(*m_lang, rsSrvRefused,
+                                          {qint64(refused.sessions), qint64(refused.reports)}));
+    }
+    if (m_guard && m_guard->dropped() > 0)
+        notes.append(formatServerText(*m_lang, rsSrvGuardDropped, {qint64(m_guard->dropped())}));
+    m_statusNotes->setText(notes.join(QStringLiteral("; ")));
+}
+
+} // namespace Server
