@@ -148,8 +148,10 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
         {m_ui->ViewList, View::List},
         {m_ui->ViewTable, View::Table},
     }};
-    for (const auto& [action, view] : views)
-        connect(action, &QAction::triggered, this, [this, view] { setView(view); });
+    for (const auto& entry : views) {
+        const View view = entry.second;
+        connect(entry.first, &QAction::triggered, this, [this, view] { setView(view); });
+    }
 
     move(screen()->availableGeometry().center() - rect().center());
     report->setFocus();

@@ -66,7 +66,6 @@ void TTrayIcon::SetHint(const QString& hint)
 
 void TTrayIcon::SetIcon(const QIcon& icon)
 {
-    m_iconPicture = icon;
     m_icon->setIcon(icon);
 }
 

@@ -52,7 +52,6 @@ public:
     const QString& Hint() const { return m_hint; }
     // The icon's tooltip is the hint's first MaxHint characters.
     void SetHint(const QString& hint);
-    const QIcon& Icon() const { return m_iconPicture; }
     void SetIcon(const QIcon& icon);
 
     // Puts the icon with its picture and tooltip into the notification area,
@@ -73,7 +72,6 @@ private:
 
     QPointer<QWidget> m_mainForm;
     QSystemTrayIcon* m_icon;
-    QIcon m_iconPicture;
     QString m_hint;
     bool m_hideApp = false;
     bool m_hideMainForm = false;

@@ -33,11 +33,17 @@ if [ -z "${KV2_ON_XVFB:-}" ]; then
     exit 2
   fi
   [ -n "$shot" ] && shot="$(realpath -m "$shot")"
-  KV2_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$bin" "$samples" \
+  # xvfb-run -a takes the first free display from the number given: a
+  # random one keeps runs that start together (other tests, other users of
+  # the machine) from taking the same display.
+  KV2_ON_XVFB=1 exec xvfb-run -a -n $((200 + RANDOM % 800)) -s "-screen 0 1024x768x24" \
+    "$0" "$bin" "$samples" \
     ${shot:+--screenshot "$shot"}
 fi
 
 unset QT_QPA_PLATFORM KVILANT_BIND_ADDRESS
+# In a sanitizer build: what the display's libraries keep is not a leak here.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export KVILANT_PORT_BASE=32220
 export KVILANT_BROADCAST=127.255.255.255
 export KVILANT_HOSTS=TEACHER=127.0.0.1
@@ -55,6 +61,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
+  cat "$work/server.err" >&2
   exit 1
 }
 
@@ -114,5 +121,5 @@ xdotool key Return
 status=0
 wait "$server" || status=$?
 server=""
-[ "$status" -eq 0 ] || fail "the server ended with status $status: $(cat "$work/server.err")"
+[ "$status" -eq 0 ] || fail "the server ended with status $status"
 echo "ok"
