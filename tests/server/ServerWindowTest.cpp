@@ -495,8 +495,9 @@ private Q_SLOTS:
         QVERIFY(upper.start(QStringLiteral("Абрамов Абрам")));
         QTRY_COMPARE(s.model().rowCount(), 2);
         QCOMPARE(s.cell(0, 0), QStringLiteral("Абрамов Абрам"));
-        s.click(1);
-        s.click(0, Qt::ControlModifier);
+        // The lower row is clicked last and is the current one.
+        s.click(0);
+        s.click(1, Qt::ControlModifier);
         QVERIFY(s.action("MsgSend")->isEnabled());
 
         QStringList seen;
