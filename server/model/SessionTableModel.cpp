@@ -17,7 +17,7 @@ namespace {
 using Statistics::TSession;
 using enum SessionTableModel::Column;
 
-constexpr std::array<const char16_t*, ColumnCount> Headers = {
+constexpr std::array<const char16_t*, SessionTableModel::ColumnCount> Headers = {
     u"ФИО",
     u"Режим работы",
     u"Баллов",
