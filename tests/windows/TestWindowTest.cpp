@@ -760,6 +760,37 @@ private Q_SLOTS:
         QCOMPARE(time->text(QAccessible::Value), QStringLiteral("85%"));
     }
 
+    // The English file as shipped translates the window; what the window
+    // decides itself (caption by mode, indicators hidden by the options, a
+    // withdrawn Next) no language file changes.
+    void languageFileTranslatesButDecidesNothing()
+    {
+        QFile shipped(QStringLiteral(KV2_BINARY_DIR "/share/kvilant2/Kvilant2.ENU"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray english = shipped.readAll().replace(
+            "[FrmMain]\n", "[FrmMain]\nCaption=Hello\nTimeGauge.Visible=True\n"
+                           "NextQst.Enabled=True\nRightAnswersMsg.Visible=True\n");
+        Work work(Setup().withFile("Kvilant2.lng", english));
+        work.show();
+        QCOMPARE(work.next()->text(), QStringLiteral("Next question"));
+        QCOMPARE(work.form.windowTitle(), QStringLiteral("Kvilant II - Training"));
+        QCOMPARE(work.child<QLabel>("PnlQstNum")->text(), QStringLiteral("No. 1 of 3"));
+        QVERIFY(!work.child("TimeGauge")->isVisible());
+        QVERIFY(!work.next()->isEnabled());
+        QVERIFY(!work.child("RightAnswersMsg")->isVisible());
+        QCOMPARE(accessibleNames(&work.form, QAccessible::ProgressBar),
+                 QStringList{QStringLiteral("Mark for your answers")});
+
+        work.pressNext();
+        QCOMPARE(work.child<QLabel>("RightAnswersMsg")->text(),
+                 QStringLiteral("  The right answers are marked with the signs "));
+        QCOMPARE(work.rows().at(0)->signDescription(),
+                 QStringLiteral("A right answer that was not chosen"));
+        // The faces follow the translated note.
+        QLabel* note = work.child<QLabel>("RightAnswersMsg");
+        QCOMPARE(work.child("SolNo")->x(), note->fontMetrics().horizontalAdvance(note->text()));
+    }
+
     void liveReportsAndTheServersMessages()
     {
         qputenv("KVILANT_PORT_BASE", "9410");
