@@ -240,6 +240,9 @@ void TFrmMain::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_work && !m_started) {
         m_started = true;
+        // The work's window comes to the front with the keyboard, also
+        // where no window manager hands it over.
+        activateWindow();
         // After the showing is complete, so that a work that ends at once
         // opens its boxes over a window that is there.
         QMetaObject::invokeMethod(this, &TFrmMain::startWork, Qt::QueuedConnection);

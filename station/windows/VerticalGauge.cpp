@@ -98,7 +98,9 @@ void VerticalGauge::paintEvent(QPaintEvent*)
     // The percentage reads in the window's text colour over the empty part
     // and in a colour that stands out from the bar over the filled part.
     const QString text = QStringLiteral("%1%").arg(percent());
-    const QColor onBar = qGray(m_color.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    const double luminance =
+        0.299 * m_color.red() + 0.587 * m_color.green() + 0.114 * m_color.blue();
+    const QColor onBar = luminance < 128 ? QColor(Qt::white) : QColor(Qt::black);
     painter.save();
     painter.setClipRect(QRect(all.left(), all.top(), all.width(), all.height() - filled));
     painter.setPen(palette().color(QPalette::WindowText));

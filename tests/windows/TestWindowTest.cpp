@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "WindowTestUtil.h"
 
 #include <foundation/Configuration.h>
@@ -48,17 +49,23 @@ const QByteArray ThreeQuestions = "?1\r\nСколько будет 2 + 2?\r\n+Ч
 // What a case starts its work with.
 struct Setup
 {
-    QByteArray topic = ThreeQuestions; // TOPIC.QST, the only topic
-    QByteArray options;                // lines of [Options]
+    QByteArray topic = ThreeQuestions; // the only topic
+    const char* topicName = "TOPIC.QST";
+    QByteArray options; // lines of [Options]
     QSize screen{1024, 768};
     bool reportLive = false;
-    QList<std::pair<const char*, QByteArray>> files; // beside the topic
+    QList<std::pair<QByteArray, QByteArray>> files; // beside the topic
 
-    Setup& withTopic(const QByteArray& text) { return topic = text, *this; }
+    Setup& withTopic(const QByteArray& text, const char* name = "TOPIC.QST")
+    {
+        topic = text;
+        topicName = name;
+        return *this;
+    }
     Setup& withOptions(const QByteArray& lines) { return options = lines, *this; }
     Setup& onScreen(const QSize& size) { return screen = size, *this; }
     Setup& reportingLive() { return reportLive = true, *this; }
-    Setup& withFile(const char* name, const QByteArray& bytes)
+    Setup& withFile(const QByteArray& name, const QByteArray& bytes)
     {
         files.append({name, bytes});
         return *this;
@@ -77,7 +84,7 @@ public:
         // A test source names its pictures from the working folder, which
         // is the program folder at the station.
         QDir::setCurrent(folder.path(QString()));
-        write("TOPIC.QST", setup.topic);
+        write(setup.topicName, setup.topic);
         write("Kvilant2.ini", "[Options]\r\nMixQst=0\r\nMixAns=0\r\n" + setup.options);
         topics = listTopics(folder.path(QString()));
         const StationWork::Request request{
@@ -94,9 +101,10 @@ public:
 
     ~Work() { QDir::setCurrent(m_savedFolder); }
 
-    void write(const char* name, const QByteArray& bytes) const
+    void write(const QByteArray& name, const QByteArray& bytes) const
     {
         QFile file(folder.path(QString::fromUtf8(name)));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -623,6 +631,8 @@ private Q_SLOTS:
         QCOMPARE(image->cursor().shape(), Qt::PointingHandCursor);
         QTRY_COMPARE(box->contentsRect().width(), normal.width());
         QTRY_COMPARE(area->contentsRect().height(), normal.height());
+        if (normal == picture + QSize(0, 6)) // it fits: no scroll bars
+            QTRY_COMPARE(box->viewport()->size(), box->contentsRect().size());
 
         // A click enlarges the picture, the next one gives the normal size.
         for (const QSize& expected : {enlarged, normal, enlarged}) {
@@ -789,6 +799,57 @@ private Q_SLOTS:
         // The faces follow the translated note.
         QLabel* note = work.child<QLabel>("RightAnswersMsg");
         QCOMPARE(work.child("SolNo")->x(), note->fontMetrics().horizontalAdvance(note->text()));
+    }
+
+    // A sample topic with pictures from its first question to the summary.
+    // With KV2_SCREENSHOTS set to a folder (and a real display), the screen
+    // is saved there as question.png, review.png and summary.png.
+    void sampleTopicToTheSummary()
+    {
+        const QString samples = QStringLiteral(KV2_TEST_DATA "/../../samples/");
+        const QString shots = qEnvironmentVariable("KV2_SCREENSHOTS");
+        const auto grab = [&](const char* name) {
+            if (shots.isEmpty())
+                return;
+            QTest::qWait(300);
+            const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+            QVERIFY(screen.save(shots + u'/' + QLatin1String(name)));
+        };
+        Setup setup;
+        setup.withTopic(TestUtil::readAll(samples + QStringLiteral("FIGURY.QST")), "FIGURY.QST")
+            .withOptions("Mode=1\r\nQstLimit=3\r\nTimeLimit=60\r\nGlobalTimeLimit=10\r\n")
+            .onScreen(QGuiApplication::primaryScreen()->size())
+            .withFile("WHOISWHO.INI", TestUtil::readAll(samples + QStringLiteral("WHOISWHO.INI")));
+        for (const char* picture : {"shapes.bmp", "triangle.jpg", "right_triangle.wmf"})
+            setup.withFile(
+                QByteArray("pics/") + picture,
+                TestUtil::readAll(samples + QStringLiteral("pics/") + QLatin1String(picture)));
+        Work work(setup);
+        work.show();
+        work.ticks(7);
+        QVERIFY(work.child("ScrBoxImage")->isVisible());
+        QVERIFY(!work.child<QLabel>("QstImage")->pixmap().isNull());
+        grab("question.png");
+
+        QTest::keyClick(&work.form, Qt::Key_1);
+        QTest::keyClick(&work.form, Qt::Key_3);
+        work.pressNext();
+        grab("review.png");
+
+        work.pressNext();
+        QTest::keyClick(&work.form, Qt::Key_1);
+        work.pressNext();
+        work.pressNext();
+        QTest::keyClick(&work.form, Qt::Key_1);
+        work.pressNext();
+        QString caption, summary;
+        confirmSummary(&caption, &summary, [&] { grab("summary.png"); });
+        work.pressNext();
+        QTRY_VERIFY(!work.form.isVisible());
+        QVERIFY2(summary.contains(QStringLiteral("Геометрические фигуры (с рисунками)")),
+                 qPrintable(summary));
+        QCOMPARE(work.session().Points(),
+                 2.25); // a half of the right shapes and a wrong one, then two right
     }
 
     void liveReportsAndTheServersMessages()
