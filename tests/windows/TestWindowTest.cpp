@@ -564,6 +564,23 @@ private Q_SLOTS:
         QCOMPARE(gauge->percent(), 25);
     }
 
+    void gaugeFillsFromTheBottom()
+    {
+        VerticalGauge gauge;
+        gauge.resize(37, 33);
+        gauge.setColor(Qt::red);
+        gauge.setRange(60, 15);
+        QCOMPARE(gauge.percent(), 25);
+        const QImage image = gauge.grab().toImage();
+        QCOMPARE(image.pixelColor(1, 32), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(1, 25), QColor(Qt::red));
+        QVERIFY(image.pixelColor(1, 23) != QColor(Qt::red));
+        QVERIFY(image.pixelColor(1, 0) != QColor(Qt::red));
+        gauge.setRange(60, 90); // kept within the maximum
+        QCOMPARE(gauge.percent(), 100);
+        QCOMPARE(gauge.grab().toImage().pixelColor(1, 0), QColor(Qt::red));
+    }
+
     void rowsFollowTheHeightRule()
     {
         const QString longText = QStringLiteral("очень длинный вариант ответа ").repeated(20);
@@ -696,6 +713,10 @@ private Q_SLOTS:
         Work work;
         work.show();
         const QList<AnswerRow*> rows = work.rows();
+        QTRY_COMPARE(QApplication::focusWidget(), rows[0]);
+        // The question text hands the focus on to the answers.
+        rows[2]->setFocus();
+        QTest::mouseClick(work.child<QPlainTextEdit>("QstMemo")->viewport(), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), rows[0]);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
