@@ -76,12 +76,12 @@ QLabel* makePart(QWidget* row, const char* name)
     return label;
 }
 
+} // namespace
+
 QString displayText(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-
-} // namespace
 
 AnswerRow::AnswerRow(const QString& text, QWidget* parent)
     : QFrame(parent), m_text(text), m_ans(makePart(this, "ANS")), m_sel(makePart(this, "SEL")),
@@ -126,7 +126,7 @@ void AnswerRow::setSelected(bool selected)
 void AnswerRow::setSign(ReviewSign sign, const QString& description)
 {
     m_sign = sign;
-    m_signDescription = sign == ReviewSign::None ? QString() : description;
+    m_signDescription = description;
     if (sign == ReviewSign::None)
         m_ans->clear();
     else

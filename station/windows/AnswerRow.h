@@ -9,6 +9,10 @@ class QLabel;
 
 namespace Station {
 
+// Text of the question bank as the window shows it: its CR LF line ends
+// become the toolkit's LF.
+QString displayText(QString text);
+
 // One answer variant of the question on show: a raised row holding, from
 // the left, the review sign ANS, the selection mark SEL and the variant's
 // text Answer. A click on SEL or Answer asks for a toggle; a click on ANS
@@ -37,7 +41,7 @@ public:
 
     void setSelected(bool selected);
     // The sign shown in ANS, with the words that describe it to a screen
-    // reader.
+    // reader (none without a sign).
     void setSign(ReviewSign sign, const QString& description);
 
     // The height of a row WIDTH wide showing TEXT in FONT: the text's

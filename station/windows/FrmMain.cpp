@@ -34,11 +34,6 @@ constexpr int PictureHeightMargin = 6;
 constexpr int QuestMargin = 4;
 constexpr int PanelFontPixels = 19;
 
-QString displayText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QColor levelColor(TimeState state)
 {
     switch (state) {
@@ -142,8 +137,6 @@ void TFrmMain::setWork(std::unique_ptr<StationWork> work)
         setGeometry(screen()->availableGeometry());
         setWindowState(Qt::WindowMaximized);
     }
-    m_ui->TimeGauge->setRange(s.QstTimeLimit, s.QstTimeLimit);
-    m_ui->GlobalTimeGauge->setRange(s.WorkTimeLimit, s.WorkTimeLeft());
     applyWorkTexts();
     render();
 }
@@ -313,9 +306,11 @@ void TFrmMain::render()
         AnswerRow* row = m_rows[i];
         row->setSelected(answers[i].Selected);
         const ReviewSign sign = review ? answers[i].Sign : ReviewSign::None;
-        if (sign != row->sign())
-            row->setSign(sign, sign == ReviewSign::RightChosen ? m_ui->SolOk->toolTip()
-                                                               : m_ui->SolNo->toolTip());
+        const QString description = sign == ReviewSign::RightChosen   ? m_ui->SolOk->toolTip()
+                                    : sign == ReviewSign::RightMissed ? m_ui->SolNo->toolTip()
+                                                                      : QString();
+        if (sign != row->sign() || description != row->signDescription())
+            row->setSign(sign, description);
     }
     m_ui->RightAnswersMsg->setVisible(review);
 
