@@ -488,15 +488,15 @@ private Q_SLOTS:
     {
         Work work(Setup().withOptions("ShowRightAnswers=0\r\n"));
         work.show();
+        QString caption, summary;
         for (int question = 1; question <= 3; ++question) {
             QTest::keyClick(&work.form, Qt::Key_1);
-            if (question == 3) {
-                QString caption, summary;
+            if (question == 3)
                 confirmSummary(&caption, &summary);
-            }
             work.pressNext();
         }
         QTRY_VERIFY(!work.form.isVisible());
+        QVERIFY(!summary.isEmpty());
         QVERIFY(work.session().completed());
         QCOMPARE(work.session().Points(), 3.0);
         const QString mark = work.child("GaugeMark")->toolTip();
