@@ -43,9 +43,8 @@ TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* pa
     nameEdit->setMaxLength(MaxNameLength);
     // The name is exactly what the pupil typed or chose, never completed.
     m_ui->NameCombo->setCompleter(nullptr);
-    // Keys reach the edit through the combo box, or directly.
+    // Typed keys reach the edit through the combo box, which has the focus.
     m_ui->NameCombo->installEventFilter(this);
-    nameEdit->installEventFilter(this);
 
     fillTopics();
     if (!m_topics.isEmpty())
@@ -156,8 +155,8 @@ void TFrmLogin::showEvent(QShowEvent* event)
 
 bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_ui->NameCombo || watched == m_ui->NameCombo->lineEdit()) &&
-        event->type() == QEvent::KeyPress && filterTyping(static_cast<QKeyEvent*>(event)))
+    if (watched == m_ui->NameCombo && event->type() == QEvent::KeyPress &&
+        filterTyping(static_cast<QKeyEvent*>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -58,6 +58,7 @@ struct Starts
     struct Start
     {
         QString pupil;
+        QString statisticsFolder;
         QStringList files; // the topic list's entries after the Start
         QStringList questions;
     };
@@ -68,7 +69,7 @@ struct Starts
             FakeFrontEnd frontEnd;
             Station::StationWork work(frontEnd, start.Language, start.Configuration, start.Topics,
                                       start.Request);
-            Start seen{start.Request.PupilName, {}, {}};
+            Start seen{start.Request.PupilName, start.Request.StatisticsFolder, {}, {}};
             for (const Station::Topic& topic : start.Topics)
                 seen.files << topic.FileName;
             const auto& questions = work.session().Questions;
@@ -277,7 +278,7 @@ private Q_SLOTS:
         login.names()->setEditText(QStringLiteral("ёлкин  ян"));
         QCOMPARE(login.names()->currentText(), QStringLiteral("ёлкин  ян"));
         login.names()->clearEditText();
-        type(login.names()->lineEdit(), QStringLiteral("щ").repeated(35));
+        type(login.names(), QStringLiteral("щ").repeated(35));
         QCOMPARE(login.names()->currentText(),
                  QStringLiteral("Щ") + QStringLiteral("щ").repeated(29));
     }
@@ -314,6 +315,22 @@ private Q_SLOTS:
                         "3=Петров Иван\r\n"));
         QCOMPARE(login.starts.starts.size(), 2);
         QCOMPARE(login.starts.starts[1].pupil, QStringLiteral(" Борисов Глеб "));
+    }
+
+    // Characters the code page lacks become "?" in the file only.
+    void nameBeyondTheCodePageIsAccepted()
+    {
+        ProgramFolder folder;
+        writeFile(folder.path(QStringLiteral("A.QST")), source("A"));
+        Login login;
+        login.tick(0);
+        login.names()->setEditText(QStringLiteral("Ōno Yōko"));
+        QTest::mouseClick(login.start(), Qt::LeftButton);
+        QCOMPARE(login.starts.starts.size(), 1);
+        QCOMPARE(login.starts.starts[0].pupil, QStringLiteral("Ōno Yōko"));
+        QCOMPARE(login.nameItems(), QStringList{QStringLiteral("Ōno Yōko")});
+        QCOMPARE(readFile(folder.path(QStringLiteral("Kvilant2.ini"))),
+                 QByteArray("[Families]\r\nCount=1\r\n1=?no Y?ko\r\n"));
     }
 
     // A source and its compressed file are one topic; the source is
@@ -391,7 +408,7 @@ private Q_SLOTS:
         writeFile(folder.path(QStringLiteral("A.QST")), source("A"));
         QTemporaryDir lesson;
         const QString quickStart = lesson.filePath(QStringLiteral("lesson.kqs"));
-        writeFile(quickStart, "[Options]\r\nFiles=A.QST\r\n");
+        writeFile(quickStart, "[Options]\r\nFiles=A.QST\r\nUsePath=/srv/lesson/\r\n");
         Login login({quickStart});
         login.form.show();
         QVERIFY(QTest::qWaitForWindowActive(&login.form));
@@ -403,8 +420,9 @@ private Q_SLOTS:
         login.names()->setEditText(QStringLiteral("Яна Ли"));
         QTest::mouseClick(login.start(), Qt::LeftButton);
         QCOMPARE(login.starts.starts.size(), 1);
-        QCOMPARE(readFile(quickStart),
-                 cp1251("[Options]\r\nFiles=A.QST\r\n\r\n[Families]\r\nCount=1\r\n1=Яна Ли\r\n"));
+        QCOMPARE(login.starts.starts[0].statisticsFolder, QStringLiteral("/srv/lesson/"));
+        QCOMPARE(readFile(quickStart), cp1251("[Options]\r\nFiles=A.QST\r\nUsePath=/srv/lesson/\r\n"
+                                              "\r\n[Families]\r\nCount=1\r\n1=Яна Ли\r\n"));
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("Kvilant2.ini"))));
     }
 
