@@ -8,6 +8,7 @@
 #include <statistics/StatMessages.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
     Pictures::registerPictureClasses();
     Statistics::registerStatisticsClasses();
     const Station::Locations locations = Station::Locations::fix(app.arguments().mid(1));
+    // Test sources name their pictures relative to the program folder, as
+    // when the station is started from there.
+    QDir::setCurrent(locations.ProgramFolder);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Квилант II"));
     Station::TFrmLogin login(locations, runTestWindow);
     login.show();

@@ -1,5 +1,6 @@
 #include "FrmLogin.h"
 
+#include "WindowPictures.h"
 #include "ui_FrmLogin.h"
 
 #include <foundation/Error.h>
@@ -16,13 +17,6 @@
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
 
-// The pictures live in a static library, whose resources are registered
-// only when asked for by name.
-static void initLoginPictures()
-{
-    Q_INIT_RESOURCE(FrmLogin);
-}
-
 namespace Station {
 
 TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* parent)
@@ -30,7 +24,7 @@ TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* pa
       m_locations(locations), m_configuration(locations.ConfigurationFile),
       m_runWork(std::move(runWork))
 {
-    initLoginPictures();
+    registerWindowPictures();
     m_ui->setupUi(this);
     m_lang->setSeparator(QStringLiteral("."));
     // The message texts come from the language file from the first box on.

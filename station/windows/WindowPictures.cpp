@@ -12,13 +12,18 @@ static void initStationWindowsResources()
 
 namespace Station {
 
-QPixmap windowPicture(WindowPicture picture, int size, qreal devicePixelRatio)
+void registerWindowPictures()
 {
     static const bool initialised = [] {
         initStationWindowsResources();
         return true;
     }();
     Q_UNUSED(initialised);
+}
+
+QPixmap windowPicture(WindowPicture picture, int size, qreal devicePixelRatio)
+{
+    registerWindowPictures();
 
     const char* name = "";
     switch (picture) {

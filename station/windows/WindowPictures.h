@@ -16,6 +16,10 @@ enum class WindowPicture
     SolOk,      // a right variant the pupil chose: a smiling face
 };
 
+// Makes the pictures reachable by their resource names (":/station/...")
+// for forms that name them; safe to call again.
+void registerWindowPictures();
+
 // PICTURE drawn SIZE pixels square for a screen of DEVICE_PIXEL_RATIO.
 QPixmap windowPicture(WindowPicture picture, int size, qreal devicePixelRatio = 1.0);
 
