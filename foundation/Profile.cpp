@@ -24,7 +24,7 @@ ProfileData Profile::read() const
     return ProfileData::parse(file.readAll());
 }
 
-void Profile::save(const ProfileData& data) const
+void Profile::write(const ProfileData& data) const
 {
     const QFileInfo info(m_path);
     bool ok = !info.exists() || info.isWritable();
@@ -70,7 +70,7 @@ void Profile::writeString(const QString& section, const QString& key, const QStr
     ProfileData data = read();
     if (!data.writeString(section, key, value))
         throw unableToWrite(m_path);
-    save(data);
+    write(data);
 }
 
 void Profile::writeInteger(const QString& section, const QString& key, int value) const
@@ -87,7 +87,7 @@ void Profile::eraseSection(const QString& section) const
 {
     ProfileData data = read();
     if (data.eraseSection(section))
-        save(data);
+        write(data);
 }
 
 } // namespace Foundation

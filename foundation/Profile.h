@@ -36,10 +36,11 @@ public:
     void writeInteger(const QString& section, const QString& key, int value) const;
     void writeBool(const QString& section, const QString& key, bool value) const;
     void eraseSection(const QString& section) const;
+    // Writes DATA as the whole file, for several keys changed together;
+    // throws like the single-key writes.
+    void write(const ProfileData& data) const;
 
 private:
-    void save(const ProfileData& data) const;
-
     QString m_path;
 };
 

@@ -12,6 +12,7 @@ PACKAGES=(
   libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
   fonts-liberation2 fonts-urw-base35
   xvfb xauth xdotool
+  dbus-daemon
   clang libclang-rt-dev
   locales
 )

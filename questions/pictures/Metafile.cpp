@@ -2,11 +2,13 @@
 
 #include <foundation/Codec.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
+#include <locale.h>
 
 namespace Pictures::Metafile {
 namespace {
@@ -128,6 +130,33 @@ bool hasGlyphIndexText(const QByteArray& data, qint64 headerSize)
     return false;
 }
 
+// The converters print coordinates with the C library's formatting, which
+// follows the numeric locale: under a Russian one (set by every Qt program
+// from the environment) they would write decimal commas into the SVG and
+// the picture would come out broken. This thread formats in the C locale
+// while they run.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+        : m_locale(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))),
+          m_previous(m_locale ? uselocale(m_locale) : nullptr)
+    {}
+    ~CNumericLocale()
+    {
+        if (!m_locale)
+            return;
+        uselocale(m_previous);
+        freelocale(m_locale);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous;
+};
+
 } // namespace
 
 bool isEnhanced(const QByteArray& data)
@@ -151,6 +180,7 @@ bool isPlaceable(const QByteArray& data)
 
 QByteArray toSvg(const QByteArray& data)
 {
+    const CNumericLocale numbers;
     if (isEnhanced(data))
         return emfToSvg(data);
     if (isPlaceable(data))

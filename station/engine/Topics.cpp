@@ -11,7 +11,7 @@ namespace {
 
 QStringList filesMatching(const QDir& dir, const QString& pattern)
 {
-    return dir.entryList({pattern}, QDir::Files | QDir::Readable, QDir::Name);
+    return dir.entryList({pattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
 }
 
 } // namespace

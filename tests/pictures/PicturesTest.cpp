@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace Questions;
@@ -122,6 +125,24 @@ TEST(Metafiles, KeepTheirCyrillicText)
     const QString emf = QString::fromUtf8(
         Pictures::Metafile::toSvg(TestUtil::readAll(Pics + QStringLiteral("circle.emf"))));
     EXPECT_TRUE(emf.contains(TestUtil::u8("радиус"))) << emf.toStdString();
+}
+
+// Under a locale that writes decimal commas (as a Qt program on a Russian
+// desktop runs) the metafiles convert exactly as under the C locale.
+TEST(Metafiles, ConvertAlikeUnderADecimalCommaLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"right_triangle.wmf", "circle.emf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray data = TestUtil::readAll(Pics + QLatin1String(name));
+        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"));
+        const QByteArray russian = Pictures::Metafile::toSvg(data);
+        std::setlocale(LC_NUMERIC, "C");
+        const QByteArray plain = Pictures::Metafile::toSvg(data);
+        EXPECT_FALSE(plain.isEmpty());
+        EXPECT_EQ(russian, plain);
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 // libwmf would take twice the declared largest record in bytes before

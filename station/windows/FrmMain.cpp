@@ -1,0 +1,533 @@
+#include "FrmMain.h"
+
+#include "AnswerRow.h"
+#include "WindowPictures.h"
+#include "ui_FrmMain.h"
+
+#include <foundation/DateTime.h>
+#include <foundation/Locale.h>
+#include <questions/pictures/Pictures.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <widgets/FrmConfirm.h>
+#include <widgets/Language.h>
+
+namespace Station {
+namespace {
+
+constexpr int TickMs = 1000;
+// The picture box's client height is the picture's height plus this.
+constexpr int PictureHeightMargin = 6;
+constexpr int QuestMargin = 4;
+constexpr int PanelFontPixels = 19;
+
+QColor levelColor(TimeState state)
+{
+    switch (state) {
+    case TimeState::Yellow:
+        return QColor(255, 255, 0);
+    case TimeState::Red:
+        return QColor(255, 0, 0);
+    case TimeState::Lime:
+        break;
+    }
+    return QColor(0, 255, 0);
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmMain>()), m_lang(new Widgets::TLanguage(this)),
+      m_timer(new QTimer(this))
+{
+    m_ui->setupUi(this);
+    m_lang->setSeparator(QStringLiteral("."));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+
+    m_timer->setObjectName(QStringLiteral("Timer"));
+    m_timer->setInterval(TickMs);
+    connect(m_timer, &QTimer::timeout, this, &TFrmMain::tick);
+
+    QIcon next;
+    next.addPixmap(windowPicture(WindowPicture::NextArrow, 20, devicePixelRatioF()), QIcon::Normal);
+    next.addPixmap(windowPicture(WindowPicture::NextLocked, 20, devicePixelRatioF()),
+                   QIcon::Disabled);
+    m_ui->NextQst->setIcon(next);
+    m_ui->NextQst->setIconSize(QSize(20, 20));
+    m_ui->NextQst->setLayoutDirection(Qt::RightToLeft); // the picture right of the caption
+    m_ui->NextQst->setEnabled(false);
+    connect(m_ui->NextQst, &QPushButton::clicked, this, &TFrmMain::nextClicked);
+
+    QFont panelFont(QStringLiteral("Arial"));
+    panelFont.setPixelSize(PanelFontPixels);
+    for (QWidget* panel : {m_ui->PnlDate, m_ui->PnlTime, m_ui->PnlQstNum})
+        panel->setFont(panelFont);
+    m_ui->GaugeMark->setColor(QColor(47, 111, 208));
+    m_ui->GaugeMark->setRange(100, 0);
+
+    m_ui->PnlQuest->setContentsMargins(QuestMargin, QuestMargin, QuestMargin, QuestMargin);
+    m_ui->Splitter1->setStretchFactor(0, 0);
+    m_ui->Splitter1->setStretchFactor(1, 1);
+    m_ui->Splitter2->setStretchFactor(0, 1);
+    m_ui->Splitter2->setStretchFactor(1, 0);
+    connect(m_ui->Splitter1, &QSplitter::splitterMoved, this,
+            [this] { m_questHeight = m_ui->PnlQuest->height(); });
+    connect(m_ui->Splitter2, &QSplitter::splitterMoved, this,
+            [this] { m_pictureWidth = m_ui->ScrBoxImage->contentsRect().width(); });
+
+    // The question text is read, not edited: it looks like the window's
+    // background, shows the arrow and hands any focus on to the answers.
+    QPalette memoPalette = m_ui->QstMemo->palette();
+    memoPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    m_ui->QstMemo->setPalette(memoPalette);
+    m_ui->QstMemo->viewport()->setCursor(Qt::ArrowCursor);
+    m_ui->ScrBoxImage->hide();
+
+    m_ui->SolNo->setPixmap(
+        windowPicture(WindowPicture::SolNo, AnswerRow::ReviewPictureSize, devicePixelRatioF()));
+    m_ui->SolOk->setPixmap(
+        windowPicture(WindowPicture::SolOk, AnswerRow::ReviewPictureSize, devicePixelRatioF()));
+    m_ui->RightAnswersMsg->hide();
+
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{m_ui->QstMemo, m_ui->QstImage, m_ui->AnswersScrollBox,
+                                         m_ui->Splitter1, m_ui->Splitter2})
+        watched->installEventFilter(this);
+
+    m_screenSize = screen()->size();
+    applyTextSize();
+    placeReviewFaces();
+}
+
+TFrmMain::~TFrmMain()
+{
+    // The work goes first: its engine, recorder and reporter hold this
+    // window as their front end.
+    m_work.reset();
+}
+
+void TFrmMain::setWork(std::unique_ptr<StationWork> work)
+{
+    m_work = std::move(work);
+    if (!m_work)
+        return;
+    TTestSession& s = session();
+    connect(&s, &TTestSession::OnAnswerChecked, this, &TFrmMain::answerChecked);
+    if (LiveReporter* reporter = m_work->reporter())
+        reporter->setDisplay(&m_notices);
+
+    // A control work covers the whole screen; training leaves the task bar.
+    if (s.ControlMode) {
+        setGeometry(screen()->geometry());
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setGeometry(screen()->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+    }
+    applyWorkTexts();
+    render();
+}
+
+void TFrmMain::setScreenSize(const QSize& size)
+{
+    m_screenSize = size;
+    applyTextSize();
+    if (!m_ui->ScrBoxImage->isHidden())
+        applyPictureSize();
+}
+
+// The question text and the answers: Arial at 10 points on a screen 640
+// pixels wide, 12 at 800, 14 at any other width.
+void TFrmMain::applyTextSize()
+{
+    const int width = m_screenSize.width();
+    const int points = width == 640 ? 10 : width == 800 ? 12 : 14;
+    const QFont font(QStringLiteral("Arial"), points);
+    m_ui->QstMemo->setFont(font);
+    m_ui->AnswersBox->setFont(font);
+    layoutRows();
+}
+
+// What the window sets itself and a language file must not override: the
+// caption by mode, the indicators the options hide, the mark's hint.
+void TFrmMain::applyWorkTexts()
+{
+    if (!m_work)
+        return;
+    const TTestSession& s = session();
+    using Foundation::Msg;
+    setWindowTitle(m_lang->text(Msg::rsCaption) +
+                   m_lang->text(s.ControlMode ? Msg::rsControlMode : Msg::rsTutorMode));
+    const WorkOptions& options = m_work->options();
+    m_ui->GlobalTimeGauge->setVisible(s.WorkTimerOn());
+    m_ui->TimeGauge->setVisible(s.QstTimerOn());
+    m_ui->Panel6->setVisible(!options.HideMark);
+    m_ui->PnlQstNum->setVisible(!options.HideQstNum);
+    m_ui->PnlDate->setVisible(!options.HideDate);
+    m_ui->PnlTime->setVisible(!options.HideTime);
+    if (!m_markHint.isEmpty())
+        m_ui->GaugeMark->setToolTip(m_markHint);
+    if (m_shownQuestion > 0)
+        m_ui->PnlQstNum->setText(m_lang->format(
+            Msg::rsQstNumber, {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+}
+
+// The two review faces follow the note's text, whatever its length.
+void TFrmMain::placeReviewFaces()
+{
+    QLabel* note = m_ui->RightAnswersMsg;
+    const int x = note->contentsRect().left() + note->fontMetrics().horizontalAdvance(note->text());
+    const int y = (note->height() - AnswerRow::ReviewPictureSize) / 2;
+    m_ui->SolNo->setGeometry(x, y, AnswerRow::ReviewPictureSize, AnswerRow::ReviewPictureSize);
+    m_ui->SolOk->setGeometry(x + AnswerRow::ReviewPictureSize + 4, y, AnswerRow::ReviewPictureSize,
+                             AnswerRow::ReviewPictureSize);
+}
+
+bool TFrmMain::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (m_lang->translateOwner()) {
+            applyTextSize();
+            applyWorkTexts();
+            placeReviewFaces();
+            render();
+        }
+        if (!m_ended)
+            m_timer->start();
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        // A box over the window (a question, a notice from the server)
+        // stops the countdowns even where the window system leaves the
+        // window active.
+        m_timer->stop();
+        break;
+    case QEvent::WindowUnblocked:
+        // The box is gone: the work goes on, and the window takes the
+        // activation back wherever the window system does not give it.
+        if (!m_ended && isVisible())
+            activateWindow();
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_work && !m_started) {
+        m_started = true;
+        // The work's window comes to the front with the keyboard, also
+        // where no window manager hands it over.
+        activateWindow();
+        // After the showing is complete, so that a work that ends at once
+        // opens its boxes over a window that is there.
+        QMetaObject::invokeMethod(this, &TFrmMain::startWork, Qt::QueuedConnection);
+    }
+}
+
+void TFrmMain::startWork()
+{
+    updateClock();
+    session().StartWork();
+    render();
+}
+
+void TFrmMain::tick()
+{
+    if (!m_work || !m_started || m_ended)
+        return;
+    updateClock();
+    session().Tick();
+    render();
+}
+
+void TFrmMain::updateClock()
+{
+    const Foundation::Locale& locale = Foundation::Locale::current();
+    const double now = Foundation::DateTime::now();
+    m_ui->PnlDate->setText(Foundation::DateTime::format(locale.shortDateFormat, now, locale));
+    m_ui->PnlTime->setText(Foundation::DateTime::format(locale.longTimeFormat, now, locale));
+}
+
+void TFrmMain::nextClicked()
+{
+    if (!m_work || !m_ui->NextQst->isEnabled())
+        return;
+    session().NextPressed();
+    render();
+}
+
+void TFrmMain::toggle(int index)
+{
+    if (!m_work)
+        return;
+    session().ToggleVariant(index);
+    render();
+}
+
+void TFrmMain::answerChecked()
+{
+    const TTestSession& s = session();
+    m_ui->GaugeMark->setRange(s.QuestionNo() * 100, int(std::lround(s.Points() * 100)));
+    m_markHint = displayText(s.MarkText());
+    m_ui->GaugeMark->setToolTip(m_markHint);
+    QAccessibleEvent renamed(m_ui->GaugeMark, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+void TFrmMain::render()
+{
+    if (!m_work)
+        return;
+    const TTestSession& s = session();
+    if (!s.Ending() && s.QuestionNo() != m_shownQuestion && s.currentQuestion())
+        showQuestion();
+
+    const bool review = s.Checked() && s.ShowRightAnswers && m_shownQuestion > 0;
+    const QList<CurrentAnswer>& answers = s.CurrentAnswers();
+    for (int i = 0; i < m_rows.size() && i < answers.size(); ++i) {
+        AnswerRow* row = m_rows[i];
+        row->setSelected(answers[i].Selected);
+        const ReviewSign sign = review ? answers[i].Sign : ReviewSign::None;
+        const QString description = sign == ReviewSign::RightChosen   ? m_ui->SolOk->toolTip()
+                                    : sign == ReviewSign::RightMissed ? m_ui->SolNo->toolTip()
+                                                                      : QString();
+        if (sign != row->sign() || description != row->signDescription())
+            row->setSign(sign, description);
+    }
+    m_ui->RightAnswersMsg->setVisible(review);
+
+    m_ui->TimeGauge->setRange(s.QstTimeLimit, s.QstTimeLeft());
+    m_ui->TimeGauge->setColor(levelColor(s.QstTimeState()));
+    m_ui->GlobalTimeGauge->setRange(s.WorkTimeLimit, s.WorkTimeLeft());
+    m_ui->GlobalTimeGauge->setColor(levelColor(s.WorkTimeState()));
+    m_ui->NextQst->setEnabled(m_started && s.nextOffered());
+}
+
+void TFrmMain::showQuestion()
+{
+    const TTestSession& s = session();
+    const Questions::TQuestion& question = *s.currentQuestion();
+    m_shownQuestion = s.QuestionNo();
+    m_ui->QstMemo->setPlainText(displayText(question.Text));
+    showPicture(question);
+
+    // The old rows go once the event that replaced them is done with them;
+    // hidden at once, they give up the focus.
+    const bool answersFocused = !m_ui->NextQst->hasFocus();
+    for (AnswerRow* row : std::as_const(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    const QList<CurrentAnswer>& answers = s.CurrentAnswers();
+    for (int i = 0; i < answers.size(); ++i) {
+        auto* row = new AnswerRow(answers[i].Text, m_ui->AnswersBox);
+        connect(row, &AnswerRow::toggleRequested, this, [this, i] { toggle(i); });
+        m_rows.append(row);
+    }
+    layoutRows();
+    for (AnswerRow* row : std::as_const(m_rows))
+        row->show();
+    m_ui->AnswersScrollBox->verticalScrollBar()->setValue(0);
+    if (answersFocused && !m_rows.isEmpty() && isActiveWindow())
+        m_rows.first()->setFocus(Qt::OtherFocusReason);
+
+    m_ui->RightAnswersMsg->hide();
+    m_ui->PnlQstNum->setText(m_lang->format(
+        Foundation::Msg::rsQstNumber, {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+}
+
+void TFrmMain::showPicture(const Questions::TQuestion& question)
+{
+    m_enlarged = false;
+    const QImage image = question.Picture ? Pictures::toImage(*question.Picture) : QImage();
+    if (image.isNull()) {
+        // A question without a picture, or one that cannot be drawn: the
+        // text takes the whole width, and the question area its height.
+        m_ui->ScrBoxImage->hide();
+        m_ui->QstImage->clear();
+        return;
+    }
+    m_ui->QstImage->setPixmap(QPixmap::fromImage(image));
+    m_ui->QstImage->resize(image.size());
+    m_ui->ScrBoxImage->show();
+    applyPictureSize();
+}
+
+// Normal size: the box as wide as the picture and the question area as
+// high, each at most two thirds of the screen; enlarged: the area three
+// quarters of the screen's height and the box three quarters of its width.
+void TFrmMain::applyPictureSize()
+{
+    const QSize picture = m_ui->QstImage->pixmap().deviceIndependentSize().toSize();
+    if (m_enlarged) {
+        m_questHeight = m_screenSize.height() * 3 / 4;
+        m_pictureWidth = m_screenSize.width() * 3 / 4;
+    } else {
+        m_pictureWidth = qMin(picture.width(), m_screenSize.width() * 2 / 3);
+        const int client =
+            qMin(picture.height(), m_screenSize.height() * 2 / 3) + PictureHeightMargin;
+        m_questHeight = client + 2 * QuestMargin;
+    }
+    applyAreaSizes();
+}
+
+void TFrmMain::applyAreaSizes()
+{
+    QSplitter* rows = m_ui->Splitter1;
+    const int height = rows->height() - rows->handleWidth();
+    if (height > 0)
+        rows->setSizes({m_questHeight, qMax(0, height - m_questHeight)});
+    if (m_ui->ScrBoxImage->isHidden())
+        return;
+    QSplitter* columns = m_ui->Splitter2;
+    const int boxWidth = m_pictureWidth + 2 * m_ui->ScrBoxImage->frameWidth();
+    const int width = columns->width() - columns->handleWidth();
+    if (width > 0)
+        columns->setSizes({qMax(0, width - boxWidth), boxWidth});
+}
+
+// The rows stack from the top without gaps, each as wide as the box's
+// client area less a vertical scroll bar less 2, whether the scroll bar
+// shows or not.
+void TFrmMain::layoutRows()
+{
+    QScrollArea* box = m_ui->AnswersScrollBox;
+    const int scrollBar =
+        box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar());
+    const int width = qMax(AnswerRow::TextIndent + 1, box->contentsRect().width() - scrollBar - 2);
+    int y = 0;
+    for (AnswerRow* row : std::as_const(m_rows)) {
+        row->setRowWidth(width);
+        row->move(0, y);
+        y += row->height();
+    }
+    m_ui->AnswersBox->resize(width, y);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_ui->QstMemo && type == QEvent::FocusIn) {
+        QWidget* next = m_rows.isEmpty() ? static_cast<QWidget*>(m_ui->NextQst) : m_rows.first();
+        QMetaObject::invokeMethod(
+            this,
+            [next = QPointer<QWidget>(next)] {
+                if (next)
+                    next->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    } else if (watched == m_ui->QstImage && type == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_enlarged = !m_enlarged;
+        applyPictureSize();
+    } else if (watched == m_ui->AnswersScrollBox && type == QEvent::Resize) {
+        layoutRows();
+    } else if ((watched == m_ui->Splitter1 || watched == m_ui->Splitter2) &&
+               type == QEvent::Resize) {
+        // After the splitter shared out its new size by itself.
+        QMetaObject::invokeMethod(this, &TFrmMain::applyAreaSizes, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (key == Qt::Key_Escape) {
+        // Esc acts when released; QDialog would close the window here.
+        if (!event->isAutoRepeat())
+            m_escapePressed = true;
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!event->isAutoRepeat())
+            nextClicked();
+    } else if (plain && key >= Qt::Key_1 && key <= Qt::Key_9) {
+        if (!event->isAutoRepeat())
+            toggle(key - Qt::Key_1);
+    } else {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// Only an Esc pressed in this window counts: the release of the Esc that
+// answered a box must not ask again.
+void TFrmMain::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->isAutoRepeat()) {
+        QDialog::keyReleaseEvent(event);
+        return;
+    }
+    if (!std::exchange(m_escapePressed, false) || !m_work || !m_started || session().Ending())
+        return;
+    if (confirmClose()) {
+        session().BreakOff();
+        render();
+    }
+}
+
+bool TFrmMain::confirmClose()
+{
+    return AskYesNo(m_lang->text(Foundation::Msg::rsConfirmClose));
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_work && m_started && !session().Finished()) {
+        if (session().Ending() || !confirmClose()) {
+            event->ignore();
+            return;
+        }
+        // Closed before the end: no result line, no done report, no
+        // summary.
+        m_ended = true;
+        m_timer->stop();
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrmMain::stopTicking()
+{
+    m_ended = true;
+    m_timer->stop();
+    m_ui->NextQst->setEnabled(false);
+    // Set on the shown window without hiding it, which would end a modal
+    // run.
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+}
+
+void TFrmMain::showSummary(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                    displayText(text), QMessageBox::Ok, this);
+    box.exec();
+    close();
+}
+
+bool TFrmMain::AskYesNo(const QString& question)
+{
+    return Widgets::AskYesNo(question);
+}
+
+} // namespace Station

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A pupil's whole work on the real station under a virtual display: a
+# quick-start file ticks two sample topics, the name is typed, Start, every
+# question is answered from the keyboard, the summary is confirmed and the
+# station closed. Checks the statistics file and what a statistics server
+# (kv2tool serve) heard on loopback.
+#
+#   station_flow.sh BIN_DIR SAMPLES_DIR
+#
+# Exit 77 (skipped) when xvfb-run or xdotool is missing.
+set -euo pipefail
+bin=$1
+samples=$2
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/kv2-station-flow.XXXXXX)
+serve_pid=
+cleanup() {
+  [ -n "$serve_pid" ] && kill "$serve_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+home="$work/home"
+mkdir -p "$home" "$work/stat"
+cp "$samples"/*.QST "$samples"/WHOISWHO.INI "$home"/
+cp -r "$samples"/pics "$home"/
+printf '[Options]\r\nMode=1\r\nMixQst=0\r\nMixAns=0\r\nShowRightAnswers=0\r\nQstLimit=3\r\nUsePath=%s/\r\nFiles=NATURAL.QST, FIGURY.QST\r\n' \
+  "$work/stat" > "$home/quick.ini"
+
+export KVILANT_HOME="$home"
+export KVILANT_PORT_BASE=$((31000 + ($$ % 400) * 10))
+export KVILANT_BROADCAST=127.255.255.255
+export KVILANT_COMPUTER_NAME=PUPIL7
+export KVILANT_HOSTS=PUPIL7=127.0.0.1
+export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
+unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
+
+"$bin/kv2tool" serve --seconds 120 > "$work/serve.jsonl" &
+serve_pid=$!
+
+cat > "$work/pupil.sh" <<'PUPIL'
+set -eu
+"$1" "$2" &
+station=$!
+# Waits for a window whose title contains $1, gives it the keyboard and
+# sends it the keys that follow.
+keys_to() {
+  local title=$1
+  shift
+  local id
+  id=$(xdotool search --sync --onlyvisible --name "$title" | tail -1)
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+  xdotool "$@"
+}
+keys_to "Выбор темы" type --delay 40 "ivanov  petr"
+xdotool key Return
+# One variant a question, then Next, which comes back on the third tick.
+for question in 1 2 3; do
+  sleep 3.5
+  keys_to "Контроль" key 1 Return
+done
+sleep 1.5
+keys_to "Квилант II" key Return   # the summary
+sleep 1
+keys_to "Выбор темы" key Escape
+sleep 1
+keys_to "Подвердите" key Return   # yes, close the station
+wait "$station"
+PUPIL
+timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
+  bash "$work/pupil.sh" "$bin/Kvilant2" "$home/quick.ini"
+sleep 0.5
+kill "$serve_pid" 2>/dev/null || true
+wait "$serve_pid" 2>/dev/null || true
+serve_pid=
+
+fail() { echo "FAIL: $*"; exit 1; }
+stat_file="$work/stat/STAT_KV2.TXT"
+[ -f "$stat_file" ] || fail "no statistics file"
+mapfile -t lines < <(iconv -f CP1251 -t UTF-8 "$stat_file" | tr -d '\r')
+[ "${#lines[@]}" -eq 2 ] || fail "statistics file has ${#lines[@]} lines: ${lines[*]}"
+[[ ${lines[0]} == "Фамилия и Имя Учащегося       |Режим|"* ]] || fail "header: ${lines[0]}"
+IFS='|' read -r -a fields <<< "${lines[1]}"
+[[ ${fields[0]} == "Ivanov Petr"* ]] || fail "name: ${fields[0]}"
+[ "${fields[1]}" = "К    " ] || fail "mode: ${fields[1]}"
+[ "${fields[3]}" = "  3" ] || fail "questions: ${fields[3]}"
+[ "$(echo "${fields[12]}" | tr -d ' ')" = PUPIL7 ] || fail "computer: ${fields[12]}"
+
+grep -q '"class": "TSMSessionInit".*"PupilName": "Ivanov Petr"' "$work/serve.jsonl" ||
+  fail "no init: $(cat "$work/serve.jsonl")"
+[ "$(grep -c '"class": "TSMSessionUpdate"' "$work/serve.jsonl")" -eq 3 ] ||
+  fail "not three updates: $(cat "$work/serve.jsonl")"
+grep -q '"class": "TSMSessionDone".*"State": 1' "$work/serve.jsonl" ||
+  fail "no done with State 1: $(cat "$work/serve.jsonl")"
+echo "station flow: statistics line and live reports as expected"
