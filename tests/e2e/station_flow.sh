@@ -37,6 +37,7 @@ export KVILANT_COMPUTER_NAME=PUPIL7
 export KVILANT_HOSTS=PUPIL7=127.0.0.1
 export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
 unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$bin/kv2tool" serve --seconds 120 > "$work/serve.jsonl" &
 serve_pid=$!

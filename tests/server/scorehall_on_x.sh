@@ -43,7 +43,7 @@ fi
 
 unset QT_QPA_PLATFORM KVILANT_BIND_ADDRESS
 # In a sanitizer build: what the display's libraries keep is not a leak here.
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export KVILANT_PORT_BASE=32220
 export KVILANT_BROADCAST=127.255.255.255
 export KVILANT_HOSTS=TEACHER=127.0.0.1
