@@ -8,36 +8,12 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-namespace {
-
-QtMessageHandler defaultHandler = nullptr;
-
-// Qt ends the program with a fatal message when no display can be opened
-// (none set, or one that does not answer); say why and stop with a status
-// instead of aborting.
-void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtFatalMsg) {
-        defaultHandler(type, context, text);
-        return;
-    }
-    std::fputs("Scorehall: no display to show the server window on (set DISPLAY or "
-               "WAYLAND_DISPLAY)\n",
-               stderr);
-    std::_Exit(1);
-}
-
-} // namespace
+#include <widgets/ProgramStart.h>
 
 int main(int argc, char** argv)
 {
-    defaultHandler = qInstallMessageHandler(refuseWithoutDisplay);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(defaultHandler);
-    QApplication::setApplicationName(QStringLiteral("Scorehall"));
+    const auto app = Widgets::createApplication(argc, argv, QStringLiteral("Scorehall"));
     // The window hidden behind its tray icon is no reason to end, nor is
     // the last box closed while it is hidden: closing the window ends.
     QApplication::setQuitOnLastWindowClosed(false);
