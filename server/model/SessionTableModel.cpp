@@ -158,11 +158,26 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QString SessionTableModel::builtInHeader(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return {};
+    return QString::fromUtf16(Headers[std::size_t(column)]);
+}
+
+void SessionTableModel::setHeaders(const QStringList& headers)
+{
+    m_headers = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
 QVariant SessionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < ColumnCount)
-        return QString::fromUtf16(Headers[std::size_t(section)]);
+        section < ColumnCount) {
+        const QString header = m_headers.value(section);
+        return header.isEmpty() ? builtInHeader(section) : header;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -61,6 +61,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // The built-in header of COLUMN.
+    static QString builtInHeader(int column);
+    // Headers shown instead of the built-in ones, by column (a language's);
+    // an empty or missing entry keeps the built-in header.
+    void setHeaders(const QStringList& headers);
+
     // The session shown in ROW, owned by the endpoint; nullptr outside the
     // table.
     const Statistics::TSession* session(int row) const;
@@ -91,6 +97,7 @@ private:
     Statistics::TScorehaller* m_endpoint;
     QCollator m_collator;
     int m_sortColumn = PupilColumn;
+    QStringList m_headers;
     // The endpoint's session index shown in each row, and the row of each
     // session index.
     std::vector<qsizetype> m_order;

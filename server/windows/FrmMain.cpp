@@ -159,7 +159,7 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     // The language file is applied now as well as at each activation, so
     // that the icon's tooltip, the window's title, speaks it while the
     // window is still hidden.
-    m_lang->translateOwner();
+    translate();
     m_tray->SetHint(windowTitle());
     m_tray->Loaded();
     updateStatus();
@@ -210,11 +210,25 @@ void TFrmMain::setView(View view)
         m_ui->LVUsers->currentWidget()->setFocus();
 }
 
+// The window's captions from the language file, and the table's headers
+// from its messages rsSrvColumn0 to rsSrvColumn14.
+bool TFrmMain::translate()
+{
+    if (!m_lang->translateOwner())
+        return false;
+    QStringList headers;
+    for (int column = 0; column < SessionTableModel::ColumnCount; ++column)
+        headers << m_lang->GetMessage(QStringLiteral("rsSrvColumn%1").arg(column),
+                                      SessionTableModel::builtInHeader(column));
+    m_model->setHeaders(headers);
+    return true;
+}
+
 bool TFrmMain::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (m_lang->translateOwner())
+        if (translate())
             m_tray->SetHint(windowTitle());
         break;
     case QEvent::StatusTip:

@@ -81,6 +81,8 @@ private:
     void MsgSendExecute();
     void ShowAppHint(const QString& hint);
 
+    // Applies the language file, when there is one; false when there is none.
+    bool translate();
     bool askToClose();
     void showMessage(const QString& text);
     // Shows SESSION's answer reports in the details pane; a report that

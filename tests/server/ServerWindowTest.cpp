@@ -799,7 +799,8 @@ private Q_SLOTS:
     }
 
     // An English locale finds the shipped language file: the window, its
-    // tray tooltip and its close question speak English.
+    // table's headers, its tray tooltip and its close question speak
+    // English.
     void englishLocale()
     {
         ServerWindow s(QStringLiteral("ENU"));
@@ -808,6 +809,11 @@ private Q_SLOTS:
         QCOMPARE(s.action("SrvClose")->text(), QStringLiteral("E&xit..."));
         QCOMPARE(s.action("SrvClose")->statusTip(), QStringLiteral("Close the statistics server"));
         QCOMPARE(s.child<QMenu>("MnuView")->title(), QStringLiteral("&View"));
+        const auto header = [&](int column) {
+            return s.window.sessionTable()->headerData(column, Qt::Horizontal).toString();
+        };
+        QCOMPARE(header(0), QStringLiteral("Name"));
+        QCOMPARE(header(14), QStringLiteral("Topic"));
         QStringList seen;
         answerBox(QStringLiteral("&No"), &seen);
         s.window.close();
