@@ -8,6 +8,8 @@
 // The endpoint binds a loopback port and sends nothing.
 //
 //   bench_session_table [--sessions N] [--updates U] [--port-base P]
+#include "LoopbackOnly.h"
+
 #include <foundation/Random.h>
 #include <server/model/SessionTableModel.h>
 #include <statistics/Scorehaller.h>
@@ -82,11 +84,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const Settings settings = parse(app.arguments());
-    qputenv("KVILANT_PORT_BASE", QByteArray::number(settings.portBase));
-    qputenv("KVILANT_BROADCAST", "127.255.255.255");
-    qputenv("KVILANT_BIND_ADDRESS", "127.0.0.1");
-    qputenv("KVILANT_HOSTS", "");
-    qputenv("KVILANT_COMPUTER_NAME", "TEACHER");
+    keepToLoopback(settings.portBase);
 
     TScorehaller server;
     // The model's share of opening a session: from the endpoint's signal,

@@ -5,6 +5,8 @@
 // then send their updates and their done as fast as they can. Loopback only.
 //
 //   bench_statistics [--stations N] [--updates U] [--threads T] [--port-base P]
+#include "LoopbackOnly.h"
+
 #include <foundation/Error.h>
 #include <statistics/Datagram.h>
 #include <statistics/Outbox.h>
@@ -173,11 +175,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const Settings settings = parse(app.arguments());
-    qputenv("KVILANT_PORT_BASE", QByteArray::number(settings.portBase));
-    qputenv("KVILANT_BROADCAST", "127.255.255.255");
-    qputenv("KVILANT_BIND_ADDRESS", "127.0.0.1");
-    qputenv("KVILANT_HOSTS", "");
-    qputenv("KVILANT_COMPUTER_NAME", "TEACHER");
+    keepToLoopback(settings.portBase);
     registerStatisticsClasses();
 
     rlimit files{};
