@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
@@ -33,6 +35,16 @@ constexpr int TickMs = 1000;
 constexpr int PictureHeightMargin = 6;
 constexpr int QuestMargin = 4;
 constexpr int PanelFontPixels = 19;
+
+// Shows TEXT in an indicator panel, widening the panel past its designed
+// width (its minimum) when the text needs more: a locale's time or date, or
+// a translated question number, is never cut.
+void setPanelText(QLabel* panel, const QString& text)
+{
+    panel->setText(text);
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 8;
+    panel->setMaximumWidth(std::max(panel->minimumWidth(), needed));
+}
 
 QColor levelColor(TimeState state)
 {
@@ -181,8 +193,9 @@ void TFrmMain::applyWorkTexts()
     if (!m_markHint.isEmpty())
         m_ui->GaugeMark->setToolTip(m_markHint);
     if (m_shownQuestion > 0)
-        m_ui->PnlQstNum->setText(m_lang->format(
-            Msg::rsQstNumber, {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+        setPanelText(m_ui->PnlQstNum,
+                     m_lang->format(Msg::rsQstNumber,
+                                    {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
 }
 
 // The two review faces follow the note's text, whatever its length.
@@ -262,8 +275,8 @@ void TFrmMain::updateClock()
 {
     const Foundation::Locale& locale = Foundation::Locale::current();
     const double now = Foundation::DateTime::now();
-    m_ui->PnlDate->setText(Foundation::DateTime::format(locale.shortDateFormat, now, locale));
-    m_ui->PnlTime->setText(Foundation::DateTime::format(locale.longTimeFormat, now, locale));
+    setPanelText(m_ui->PnlDate, Foundation::DateTime::format(locale.shortDateFormat, now, locale));
+    setPanelText(m_ui->PnlTime, Foundation::DateTime::format(locale.longTimeFormat, now, locale));
 }
 
 void TFrmMain::nextClicked()
@@ -351,8 +364,9 @@ void TFrmMain::showQuestion()
         m_rows.first()->setFocus(Qt::OtherFocusReason);
 
     m_ui->RightAnswersMsg->hide();
-    m_ui->PnlQstNum->setText(m_lang->format(
-        Foundation::Msg::rsQstNumber, {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+    setPanelText(m_ui->PnlQstNum,
+                 m_lang->format(Foundation::Msg::rsQstNumber,
+                                {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
 }
 
 void TFrmMain::showPicture(const Questions::TQuestion& question)

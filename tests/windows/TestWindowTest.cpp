@@ -708,6 +708,26 @@ private Q_SLOTS:
         QVERIFY(work.child("GlobalTimePanel")->isVisible());
     }
 
+    // A locale's longer time or date widens its panel rather than being cut.
+    void panelsWidenForLongerTexts()
+    {
+        Foundation::Locale locale = Foundation::Locale::current();
+        const Foundation::Locale saved = locale;
+        locale.longTimeFormat = QStringLiteral("hh:nn:ss am/pm");
+        locale.shortDateFormat = QStringLiteral("dddd, d mmmm yyyy");
+        Foundation::Locale::setCurrent(locale);
+        Work work;
+        work.show();
+        work.tick();
+        for (const char* name : {"PnlTime", "PnlDate"}) {
+            auto* panel = work.child<QLabel>(name);
+            QTRY_VERIFY2(panel->contentsRect().width() >=
+                             panel->fontMetrics().horizontalAdvance(panel->text()),
+                         name);
+        }
+        Foundation::Locale::setCurrent(saved);
+    }
+
     void keyboardAnswering()
     {
         Work work;
