@@ -1,5 +1,7 @@
 #include "ProgramStart.h"
 
+#include "PlainText.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +48,7 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv, const QS
     defaultHandler = qInstallMessageHandler(startupMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(defaultHandler);
+    showToolTipsAsPlainText(*app);
     return app;
 }
 

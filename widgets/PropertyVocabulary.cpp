@@ -246,6 +246,7 @@ bool setCaption(const PropertyOwner& owner, const QString& value)
     } else if (auto* button = qobject_cast<QAbstractButton*>(owner.object.data())) {
         button->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(owner.object.data())) {
+        label->setTextFormat(Qt::PlainText);
         label->setText(value);
     } else if (auto* box = qobject_cast<QGroupBox*>(owner.object.data())) {
         box->setTitle(value);

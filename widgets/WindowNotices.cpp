@@ -1,20 +1,18 @@
 #include "WindowNotices.h"
 
 #include "FrmConfirm.h"
-
-#include <QGuiApplication>
-#include <QMessageBox>
+#include "MessageBoxes.h"
 
 namespace Widgets {
 
 void WindowNotices::ShowNotice(const QString& caption, const QString& text)
 {
-    Widgets::ShowNotice(text, caption);
+    Widgets::ShowNotice(cutForBox(text), caption);
 }
 
 void WindowNotices::showMessage(const QString& text)
 {
-    QMessageBox::information(nullptr, QGuiApplication::applicationDisplayName(), text);
+    showMessageBox(nullptr, cutForBox(text), QMessageBox::Information);
 }
 
 } // namespace Widgets

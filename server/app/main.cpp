@@ -9,11 +9,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <widgets/MessageBoxes.h>
 #include <widgets/ProgramStart.h>
 
 int main(int argc, char** argv)
 {
     const auto app = Widgets::createApplication(argc, argv, QStringLiteral("Scorehall"));
+    Widgets::setProgramTitle(QStringLiteral("Квилант II - Сервер статистики"));
     // The window hidden behind its tray icon is no reason to end, nor is
     // the last box closed while it is hidden: closing the window ends.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -30,6 +32,5 @@ int main(int argc, char** argv)
     }
 
     Server::TFrmMain window(guard.release());
-    QGuiApplication::setApplicationDisplayName(window.windowTitle());
     return QApplication::exec();
 }

@@ -14,8 +14,6 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -23,6 +21,8 @@
 
 #include <array>
 #include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/PlainText.h>
 
 namespace Server {
 namespace {
@@ -68,15 +68,6 @@ public:
 private:
     std::array<QIcon, StatePictures.size()> m_pictures;
 };
-
-// A report as the lines of the details pane: its CR LF line ends become
-// line breaks.
-QString reportLines(QString report)
-{
-    report.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    report.replace(u'\r', u'\n');
-    return report;
-}
 
 } // namespace
 
@@ -132,6 +123,7 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
 
     m_statusNotes = new QLabel(m_ui->StatusBar);
     m_statusNotes->setObjectName(QStringLiteral("LblServerState"));
+    m_statusNotes->setTextFormat(Qt::PlainText);
     m_ui->StatusBar->addWidget(m_statusNotes, 1);
 
     m_ui->Splitter->setStretchFactor(0, 0);
@@ -378,6 +370,8 @@ void TFrmMain::MsgSendExecute()
     QInputDialog dialog(this);
     dialog.setWindowTitle(serverText(*m_lang, rsSrvSendCaption));
     dialog.setLabelText(serverText(*m_lang, rsSrvSendPrompt));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(serverText(*m_lang, rsSrvCancel));
     // The window may have been closed, and the endpoint destroyed, while
@@ -404,22 +398,19 @@ bool TFrmMain::askToClose()
     if (m_asking)
         return false;
     using enum ServerText;
-    QMessageBox box(QMessageBox::Question, serverText(*m_lang, rsSrvConfirmCaption),
-                    serverText(*m_lang, rsSrvCloseQuery), QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(serverText(*m_lang, rsSrvYes), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(serverText(*m_lang, rsSrvNo), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    // Closing loses every result the server holds: a stray right click on
+    // the tray icon followed by Enter must not do it.
     m_asking = true;
-    box.exec();
+    const bool yes = Widgets::askYesNoBox(
+        this, serverText(*m_lang, rsSrvConfirmCaption), serverText(*m_lang, rsSrvCloseQuery),
+        serverText(*m_lang, rsSrvYes), serverText(*m_lang, rsSrvNo));
     m_asking = false;
-    return box.clickedButton() == yes;
+    return yes;
 }
 
 void TFrmMain::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    Widgets::showMessageBox(this, text, QMessageBox::NoIcon, windowTitle());
 }
 
 void TFrmMain::showDetails(const TSession* session)
@@ -434,11 +425,12 @@ void TFrmMain::showDetails(const TSession* session)
         QTextCursor end(details->document());
         end.movePosition(QTextCursor::End);
         for (qsizetype i = m_detailsShown; i < session->Details.size(); ++i)
-            end.insertText(u'\n' + reportLines(session->Details[i]));
+            end.insertText(u'\n' + Widgets::lineBreaks(session->Details[i]));
         if (atEnd)
             bar->setValue(bar->maximum());
     } else {
-        details->setPlainText(session ? reportLines(session->Details.join(u'\n')) : QString());
+        details->setPlainText(session ? Widgets::lineBreaks(session->Details.join(u'\n'))
+                                      : QString());
     }
     m_detailsSession = session;
     m_detailsShown = session ? session->Details.size() : 0;

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <memory>
+#include <widgets/MessageBoxes.h>
 #include <widgets/ProgramStart.h>
 
 namespace {
@@ -31,6 +32,7 @@ void runTestWindow(QWidget* parent, Station::WorkStart& start)
 int main(int argc, char** argv)
 {
     const auto app = Widgets::createApplication(argc, argv, QStringLiteral("Kvilant2"));
+    Widgets::setProgramTitle(QStringLiteral("Квилант II"));
 
     Pictures::registerPictureClasses();
     Statistics::registerStatisticsClasses();
@@ -38,7 +40,6 @@ int main(int argc, char** argv)
     // Test sources name their pictures relative to the program folder, as
     // when the station is started from there.
     QDir::setCurrent(locations.ProgramFolder);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Квилант II"));
     Station::TFrmLogin login(locations, runTestWindow);
     login.show();
     return app->exec();

@@ -10,6 +10,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include <widgets/PlainText.h>
+
 namespace Station {
 namespace {
 
@@ -78,11 +80,6 @@ QLabel* makePart(QWidget* row, const char* name)
 
 } // namespace
 
-QString displayText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 AnswerRow::AnswerRow(const QString& text, QWidget* parent)
     : QFrame(parent), m_text(text), m_ans(makePart(this, "ANS")), m_sel(makePart(this, "SEL")),
       m_answer(makePart(this, "Answer"))
@@ -101,7 +98,7 @@ AnswerRow::AnswerRow(const QString& text, QWidget* parent)
     m_answer->setTextFormat(Qt::PlainText);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_answer->setText(displayText(text));
+    m_answer->setText(Widgets::lineBreaks(text));
     showMark();
 }
 
@@ -142,7 +139,7 @@ int AnswerRow::heightFor(const QString& text, const QFont& font, int width)
     const QRect bounds(0, 0, qMax(1, width - TextIndent), 1 << 20);
     const int textHeight =
         QFontMetrics(font)
-            .boundingRect(bounds, Qt::AlignLeft | Qt::TextWordWrap, displayText(text))
+            .boundingRect(bounds, Qt::AlignLeft | Qt::TextWordWrap, Widgets::lineBreaks(text))
             .height();
     const int height = textHeight + 20;
     return height < ReviewPictureSize ? ReviewPictureSize + 4 : height;

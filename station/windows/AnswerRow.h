@@ -9,10 +9,6 @@ class QLabel;
 
 namespace Station {
 
-// Text of the question bank as the window shows it: its CR LF line ends
-// become the toolkit's LF.
-QString displayText(QString text);
-
 // One answer variant of the question on show: a raised row holding, from
 // the left, the review sign ANS, the selection mark SEL and the variant's
 // text Answer. A click on SEL or Answer asks for a toggle; a click on ANS

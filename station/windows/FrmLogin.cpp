@@ -7,15 +7,14 @@
 #include <station/engine/LoginRules.h>
 #include <station/engine/QuickStart.h>
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
 
 namespace Station {
 
@@ -220,7 +219,7 @@ void TFrmLogin::addName(const QString& name)
 
 void TFrmLogin::showError(const QString& text)
 {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), text);
+    Widgets::showMessageBox(this, text, QMessageBox::Critical);
 }
 
 void TFrmLogin::reject()

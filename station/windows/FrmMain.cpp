@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -26,6 +25,8 @@
 #include <cmath>
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/PlainText.h>
 
 namespace Station {
 namespace {
@@ -299,7 +300,7 @@ void TFrmMain::answerChecked()
 {
     const TTestSession& s = session();
     m_ui->GaugeMark->setRange(s.QuestionNo() * 100, int(std::lround(s.Points() * 100)));
-    m_markHint = displayText(s.MarkText());
+    m_markHint = Widgets::lineBreaks(s.MarkText());
     m_ui->GaugeMark->setToolTip(m_markHint);
     QAccessibleEvent renamed(m_ui->GaugeMark, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
@@ -339,7 +340,7 @@ void TFrmMain::showQuestion()
     const TTestSession& s = session();
     const Questions::TQuestion& question = *s.currentQuestion();
     m_shownQuestion = s.QuestionNo();
-    m_ui->QstMemo->setPlainText(displayText(question.Text));
+    m_ui->QstMemo->setPlainText(Widgets::lineBreaks(question.Text));
     showPicture(question);
 
     // The old rows go once the event that replaced them is done with them;
@@ -533,9 +534,7 @@ void TFrmMain::stopTicking()
 
 void TFrmMain::showSummary(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                    displayText(text), QMessageBox::Ok, this);
-    box.exec();
+    Widgets::showMessageBox(this, text);
     close();
 }
 

@@ -107,6 +107,15 @@ public:
         send(std::move(update));
     }
 
+    // What a forged datagram from any computer may carry.
+    void forceShutdown(const QString& text)
+    {
+        auto message = std::make_unique<Statistics::TSMForceShutdown>();
+        message->MessageText = text;
+        message->Code = 7;
+        send(std::move(message));
+    }
+
     void finish(std::uint8_t state)
     {
         auto done = std::make_unique<Statistics::TSMSessionDone>();
@@ -687,6 +696,49 @@ private Q_SLOTS:
         // The endpoint still serves.
         pc.answer(1, 1, 1, QStringLiteral("after"));
         QTRY_COMPARE(s.details()->toPlainText(), QStringLiteral("after"));
+    }
+
+    // Enter answers the close question No, however it was asked: one
+    // Enter after a stray right click must not lose the lesson's results.
+    void closeQuestionDefaultsToNo()
+    {
+        ServerWindow s;
+        QString pressed;
+        whenModal([&](QWidget* modal) {
+            pressed = qobject_cast<QMessageBox*>(modal)->defaultButton()->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        Q_EMIT s.trayIcon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(pressed, QStringLiteral("&Нет"));
+        QVERIFY(s.window.endpoint());
+        QVERIFY(s.trayIcon()->isVisible());
+    }
+
+    // A force-shutdown datagram whose text looks like HTML is shown as
+    // written, loads nothing it names, and the server serves on.
+    void forgedTextIsShownAsWritten()
+    {
+        ServerWindow s;
+        WindowTest::HostileTexts texts;
+        Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
+        for (const QString& text : texts.all()) {
+            QString shown;
+            Qt::TextFormat format = Qt::AutoText;
+            whenModal([&](QWidget* modal) {
+                auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                shown = label->text();
+                format = label->textFormat();
+                modal->close();
+            });
+            pc.forceShutdown(text);
+            QTRY_VERIFY(!shown.isEmpty());
+            QVERIFY2(shown.startsWith(text + QStringLiteral(" \\\\PCA\\mailslot\\")),
+                     qPrintable(shown));
+            QCOMPARE(format, Qt::PlainText);
+        }
+        QVERIFY(!texts.opened());
+        QVERIFY(pc.start(QStringLiteral("Аверин")));
+        QTRY_COMPARE(s.model().rowCount(), 1);
     }
 
     // A right click answered No leaves a window hidden behind the icon as

@@ -113,11 +113,20 @@ if [ -n "$shot" ]; then
   import -window "$window" "$shot"
 fi
 
-xdotool key ctrl+x
-await xdotool search --onlyvisible --name "^Подтвердите" || fail "no close question"
-question="$(xdotool search --onlyvisible --name "^Подтвердите" | head -1)"
-xdotool windowfocus --sync "$question"
-xdotool key Return
+# Answers the close question with KEYS.
+answer_close() {
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+x
+  await xdotool search --onlyvisible --name "^Подтвердите" || fail "no close question"
+  question="$(xdotool search --onlyvisible --name "^Подтвердите" | head -1)"
+  xdotool windowfocus --sync "$question"
+  xdotool key "$@"
+  await sh -c "! xdotool search --onlyvisible --name '^Подтвердите'" || fail "the question stayed"
+}
+answer_close Return
+sleep 0.5
+kill -0 "$server" || fail "Enter on the close question closed the server"
+answer_close Tab space
 status=0
 wait "$server" || status=$?
 server=""

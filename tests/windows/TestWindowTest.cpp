@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <widgets/MessageBoxes.h>
 
 using namespace Station;
 using WindowTest::accessibleNames;
@@ -55,6 +56,7 @@ struct Setup
     QSize screen{1024, 768};
     bool reportLive = false;
     QList<std::pair<QByteArray, QByteArray>> files; // beside the topic
+    QString pupil = QStringLiteral("Иванов Пётр");
 
     Setup& withTopic(const QByteArray& text, const char* name = "TOPIC.QST")
     {
@@ -65,6 +67,7 @@ struct Setup
     Setup& withOptions(const QByteArray& lines) { return options = lines, *this; }
     Setup& onScreen(const QSize& size) { return screen = size, *this; }
     Setup& reportingLive() { return reportLive = true, *this; }
+    Setup& forPupil(const QString& name) { return pupil = name, *this; }
     Setup& withFile(const QByteArray& name, const QByteArray& bytes)
     {
         files.append({name, bytes});
@@ -90,7 +93,7 @@ public:
         const StationWork::Request request{
             .Folder = folder.path(QString()) + u'/',
             .StatisticsFolder = folder.path(QString()) + u'/',
-            .PupilName = QStringLiteral("Иванов Пётр"),
+            .PupilName = setup.pupil,
             .Ticked = {0},
             .Seed = 1,
             .ReportLive = setup.reportLive,
@@ -263,7 +266,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Pictures::registerPictureClasses();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Квилант II"));
+        Widgets::setProgramTitle(QStringLiteral("Квилант II"));
     }
 
     void captionAndPlacementByMode_data()
@@ -502,6 +505,32 @@ private Q_SLOTS:
         const QString mark = work.child("GaugeMark")->toolTip();
         QVERIFY2(mark.contains(QStringLiteral("из 3")), qPrintable(mark));
         QCOMPARE(work.child<VerticalGauge>("GaugeMark")->percent(), 100);
+    }
+
+    // A pupil's name that looks like HTML (the Start rule lets it through)
+    // is shown in the summary as typed, and loads nothing.
+    void pupilNameInTheSummaryAsTyped()
+    {
+        WindowTest::HostileTexts texts;
+        for (const QString& name : texts.all()) {
+            Work work(Setup().forPupil(name));
+            work.show();
+            QString shown;
+            Qt::TextFormat format = Qt::AutoText;
+            answerConfirm("BtnYes", nullptr, [&] {
+                whenModal([&](QWidget* box) {
+                    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    shown = label->text();
+                    format = label->textFormat();
+                    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                });
+            });
+            QTest::keyClick(&work.form, Qt::Key_Escape);
+            QTRY_VERIFY(!work.form.isVisible());
+            QVERIFY2(shown.startsWith(name + QStringLiteral("!\n")), qPrintable(shown));
+            QCOMPARE(format, Qt::PlainText);
+        }
+        QVERIFY(!texts.opened());
     }
 
     void closeBeforeTheEndAsksAndLeavesNoTrace()

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // Helpers shared by the window tests.
 namespace WindowTest {
@@ -51,6 +54,45 @@ public:
 private:
     QTemporaryDir m_dir;
     Foundation::Locale m_savedLocale;
+};
+
+// Texts that look like HTML, as a datagram, a file or a pupil may bring
+// them, with a picture file of the test's own that rich text would load.
+// opened() tells whether anything opened that file since the texts were
+// made (inotify).
+class HostileTexts
+{
+public:
+    HostileTexts() : m_picture(m_dir.filePath(QStringLiteral("loaded.png")))
+    {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(m_picture));
+        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(m_watch >= 0);
+        QVERIFY(inotify_add_watch(m_watch, QFile::encodeName(m_picture).constData(), IN_OPEN) >= 0);
+    }
+    ~HostileTexts() { ::close(m_watch); }
+    HostileTexts(const HostileTexts&) = delete;
+    HostileTexts& operator=(const HostileTexts&) = delete;
+
+    QString bold() const { return QStringLiteral("<b>x</b>"); }
+    QString image() const { return QStringLiteral("<img src=\"%1\">").arg(m_picture); }
+    QStringList all() const { return {bold(), image()}; }
+
+    bool opened() const
+    {
+        char events[4096];
+        if (::read(m_watch, events, sizeof events) > 0)
+            m_opened = true;
+        return m_opened;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_picture;
+    int m_watch = -1;
+    mutable bool m_opened = false;
 };
 
 // Runs ACT on the modal window once one is open; for answering boxes that
