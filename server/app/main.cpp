@@ -21,13 +21,16 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Statistics::registerStatisticsClasses();
 
-    // One server per computer: a second one stops here, before any window.
+    // One server per computer: a second one stops here, before its window.
+    // Started from a menu while the first sits in the tray, it says so in a
+    // box, where a teacher sees it.
     auto guard = std::make_unique<Statistics::TMailslot>();
     try {
         guard->SetMailslotName(QStringLiteral("k2stat"));
         guard->SetActive(true);
     } catch (const Statistics::EMailslotException& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        Widgets::showMessageBox(nullptr, e.message(), QMessageBox::Critical);
         return 1;
     }
 

@@ -925,8 +925,9 @@ private Q_SLOTS:
 #endif
 
 #ifdef SCOREHALL
-    // A second Scorehall on the computer stops before any window with the
-    // guard's error, and the first goes on serving.
+    // A second Scorehall on the computer prints the guard's error and shows
+    // it in a box instead of its window (scorehall_on_x.sh presses its OK and
+    // sees it end with status 1), and the first goes on serving.
     void secondServerStopsAndTheFirstServesOn()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -948,13 +949,19 @@ private Q_SLOTS:
         QProcess second;
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(SCOREHALL));
-        QVERIFY(second.waitForFinished(20000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 1);
-        const QString error = QString::fromLocal8Bit(second.readAllStandardError());
-        QVERIFY2(error.contains(QStringLiteral("Cannot create mailslot \\\\.\\mailslot\\k2stat\r\n"
-                                               "Error: ")),
+        QString error;
+        const QString expected =
+            QStringLiteral("Cannot create mailslot \\\\.\\mailslot\\k2stat\r\nError: ");
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         error += QString::fromLocal8Bit(second.readAllStandardError());
+                         return error.contains(expected);
+                     },
+                     20000),
                  qPrintable(error));
+        QCOMPARE(second.state(), QProcess::Running);
+        second.kill();
+        second.waitForFinished();
 
         QCOMPARE(first.state(), QProcess::Running);
         Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Scorehall on a real X display (Xvfb, no window manager, no notification
 # area): it starts with its window shown; a second Scorehall on the same
-# computer stops with status 1 and the guard's error while the first goes on;
-# three works that kv2tool play reports as stations reach it; the first row
-# is selected from the keyboard; Ctrl+X and Enter (the close question's Yes)
-# end it with status 0. With --screenshot FILE the window, rows and selected
-# report, is saved as a picture (ImageMagick's import).
+# computer shows the guard's error in a box and, once OK is pressed, stops
+# with status 1 while the first goes on; three works that kv2tool play
+# reports as stations reach it; the first row is selected from the keyboard;
+# Ctrl+X and Enter (the close question's default, No) leave it running;
+# Ctrl+X, Tab and Space (its Yes) end it with status 0. With --screenshot
+# FILE the window, rows and selected report, is saved as a picture
+# (ImageMagick's import).
 #
 #   scorehall_on_x.sh BIN_DIR SAMPLES_DIR [--screenshot FILE]
 #
@@ -86,8 +88,19 @@ title="Квилант II - Сервер статистики"
 await xdotool search --onlyvisible --name "^$title\$" || fail "no server window"
 window="$(xdotool search --onlyvisible --name "^$title\$" | head -1)"
 
+KVILANT_HOME="$work/server" "$bin/Scorehall" 2>"$work/second.err" &
+second=$!
+await xdotool search --onlyvisible --pid "$second" || fail "no box from a second server"
+box="$(xdotool search --onlyvisible --pid "$second" | head -1)"
+xdotool windowfocus --sync "$box"
+xdotool key Return
 status=0
-KVILANT_HOME="$work/server" "$bin/Scorehall" 2>"$work/second.err" || status=$?
+for _ in $(seq 100); do
+  kill -0 "$second" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$second" 2>/dev/null && { kill "$second"; fail "a second server went on after its box"; }
+wait "$second" || status=$?
 [ "$status" -eq 1 ] || fail "a second server ended with status $status"
 grep -q 'Cannot create mailslot \\\\.\\mailslot\\k2stat' "$work/second.err" ||
   fail "a second server said: $(cat "$work/second.err")"
