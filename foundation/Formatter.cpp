@@ -207,15 +207,17 @@ std::optional<QString> tryFormat(const QString& format, const QList<FormatArg>& 
     return out;
 }
 
+bool sameConversions(const QString& text, const QString& defaultText)
+{
+    return text == defaultText || conversionKinds(text) == conversionKinds(defaultText);
+}
+
 QString formatMessage(const QString& text, const QString& defaultText, const QList<FormatArg>& args,
                       const Locale& locale)
 {
-    if (text != defaultText) {
-        const auto kinds = conversionKinds(text);
-        if (kinds && kinds == conversionKinds(defaultText)) {
-            if (auto result = tryFormat(text, args, locale))
-                return *result;
-        }
+    if (text != defaultText && sameConversions(text, defaultText)) {
+        if (auto result = tryFormat(text, args, locale))
+            return *result;
     }
     return tryFormat(defaultText, args, locale).value_or(defaultText);
 }

@@ -34,6 +34,10 @@ std::optional<QList<ArgKind>> conversionKinds(const QString& format);
 std::optional<QString> tryFormat(const QString& format, const QList<FormatArg>& args,
                                  const Locale& locale = Locale::current());
 
+// Whether TEXT (a language file's replacement) has the conversions of
+// DEFAULT_TEXT, in kind and order: only then may it stand in for it.
+bool sameConversions(const QString& text, const QString& defaultText);
+
 // Formats TEXT (a language file's replacement) when its conversions match
 // those of DEFAULT_TEXT and fit the arguments; DEFAULT_TEXT otherwise.
 QString formatMessage(const QString& text, const QString& defaultText, const QList<FormatArg>& args,

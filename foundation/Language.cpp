@@ -44,6 +44,8 @@ bool TLanguage::FindLanguageFile()
     if (!m_fallbackFolder.isEmpty())
         folders.append(m_fallbackFolder);
     const QString abbreviation = Locale::current().languageAbbreviation;
+    if (abbreviation.isEmpty())
+        return false;
     const QString extensions[] = {QStringLiteral("lng"), abbreviation, abbreviation.left(2)};
     for (const QString& folder : folders) {
         const QString stem = QDir(folder).filePath(program.completeBaseName()) + u'.';
@@ -66,7 +68,11 @@ QString TLanguage::GetMessage(const QString& key, const QString& defaultText) co
 {
     if (m_languageFile.isEmpty())
         return defaultText;
-    return Profile(m_languageFile).readString(QStringLiteral("-Messages-"), key, defaultText);
+    const QString text =
+        Profile(m_languageFile).readString(QStringLiteral("-Messages-"), key, defaultText);
+    // Shown raw or formatted, a text whose conversions differ from the
+    // default's would show its conversions or wrong values.
+    return sameConversions(text, defaultText) ? text : defaultText;
 }
 
 QString TLanguage::text(Msg id) const

@@ -23,8 +23,9 @@ public:
     // Tries the program's path with ".lng", with "." and the locale's
     // three-letter language abbreviation, then with its first two letters,
     // and the same three names in the fallback folder; the first that exists
-    // becomes LanguageFile. False when none exists (LanguageFile then keeps
-    // its value).
+    // becomes LanguageFile. False when none exists, and under a locale
+    // without an abbreviation (C, POSIX), which looks for none (LanguageFile
+    // then keeps its value).
     bool FindLanguageFile();
 
     const QString& LanguageFile() const { return m_languageFile; }
@@ -35,7 +36,8 @@ public:
     void setSeparator(const QString& separator);
 
     // Opens LanguageFile anew and returns the key's value in "-Messages-",
-    // or DEFAULT_TEXT when the file, the section or the key is missing.
+    // or DEFAULT_TEXT when the file, the section or the key is missing, or
+    // when the value's conversions differ from DEFAULT_TEXT's.
     QString GetMessage(const QString& key, const QString& defaultText) const;
 
     QString text(Msg id) const;

@@ -8,9 +8,12 @@ namespace Foundation {
 namespace {
 
 // Windows-style abbreviations where they differ from the ISO 639-2
-// terminology code in capitals.
+// terminology code in capitals. The C and POSIX locales, and a language
+// without a code, have none: they mean the built-in texts.
 QString languageAbbreviation(const QLocale& locale)
 {
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return {};
     struct WindowsName
     {
         QLocale::Language language;
@@ -41,7 +44,7 @@ QString languageAbbreviation(const QLocale& locale)
             return QString::fromLatin1(s.abbreviation);
     }
     const QString code = QLocale::languageToCode(locale.language(), QLocale::ISO639Part2T);
-    return code.size() == 3 ? code.toUpper() : QStringLiteral("ENU");
+    return code.size() == 3 ? code.toUpper() : QString();
 }
 
 // Qt's format letters to ours: minutes are "nn", hours "hh", and the time

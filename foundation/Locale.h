@@ -7,7 +7,8 @@ namespace Foundation {
 // The regional settings the system formats with: separators, the short
 // date format and the long time format (in the pattern letters of
 // DateTimeFormat), and the Windows-style three-letter language abbreviation
-// that names language files. One process-wide object, replaceable in tests.
+// that names language files (empty for the C and POSIX locales, which mean
+// the built-in texts). One process-wide object, replaceable in tests.
 struct Locale
 {
     QString decimalSeparator = QStringLiteral(".");

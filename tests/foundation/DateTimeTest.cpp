@@ -80,6 +80,9 @@ TEST(Locale, RussianSystemSettings)
               QStringLiteral("UKR"));
     EXPECT_EQ(Locale::fromName(QStringLiteral("de_DE")).languageAbbreviation,
               QStringLiteral("DEU"));
+    // No translation: the built-in texts.
+    EXPECT_EQ(Locale::fromName(QStringLiteral("C")).languageAbbreviation, QString());
+    EXPECT_EQ(Locale::fromName(QStringLiteral("POSIX")).languageAbbreviation, QString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <foundation/Codec.h>
 #include <foundation/Language.h>
+#include <foundation/Profile.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -87,6 +88,32 @@ TEST_F(LanguageFiles, FormatFallsBackWhenTheFileTextDoesNotFit)
     EXPECT_EQ(lang.format(Msg::rsQuestCount, {3LL}), u8("Общее количество вопросов: 3"));
 }
 
+// A text shown without formatting falls back as well: a conversion the
+// default does not have would be shown as it is.
+TEST_F(LanguageFiles, TextsFallBackWhenTheirConversionsDiffer)
+{
+    TLanguage lang(program());
+    create("Kvilant2.lng", "[-Messages-]\r\nrsConfirmClose=Really quit, %s?\r\n"
+                           "rsTopics=on %d topics\r\nrsFinished=You finished 100%\r\n"
+                           "rsCaption=Kvilant II - \r\n");
+    ASSERT_TRUE(lang.FindLanguageFile());
+    EXPECT_EQ(lang.text(Msg::rsConfirmClose), defaultMessage(Msg::rsConfirmClose));
+    EXPECT_EQ(lang.GetMessage(QStringLiteral("rsTopics"), u8("по теме:")), u8("по теме:"));
+    EXPECT_EQ(lang.text(Msg::rsFinished), defaultMessage(Msg::rsFinished));
+    EXPECT_EQ(lang.text(Msg::rsCaption), QStringLiteral("Kvilant II -"));
+}
+
+// Locales that mean no translation look for no file, not even the ".lng".
+TEST_F(LanguageFiles, NoFileUnderTheCLocale)
+{
+    Locale c;
+    c.languageAbbreviation.clear();
+    Locale::setCurrent(c);
+    create("Kvilant2.lng");
+    TLanguage lang(program());
+    EXPECT_FALSE(lang.FindLanguageFile());
+}
+
 TEST(LanguageSeparator, BlankStoresSlash)
 {
     TLanguage lang(QStringLiteral("/nowhere/Kvilant2"));
@@ -120,7 +147,10 @@ TEST(EnglishLanguageFile, TranslatesEveryMessageWithMatchingConversions)
         ASSERT_TRUE(QFileInfo::exists(lang.LanguageFile()));
         for (const MessageInfo& info : Messages) {
             const QString key = QString::fromUtf16(info.key);
-            const QString text = lang.GetMessage(key, QString());
+            // The file's own text: GetMessage would fall back from a text
+            // that does not fit.
+            const QString text =
+                Profile(lang.LanguageFile()).readString(QStringLiteral("-Messages-"), key, {});
             SCOPED_TRACE(key.toStdString());
             EXPECT_FALSE(text.isEmpty());
             EXPECT_EQ(conversionKinds(text), conversionKinds(defaultMessage(info.id)));

@@ -113,6 +113,60 @@ TEST_F(Play, ReviewedWorkPrintsEveryCheckedAnswerAndTheSummary)
     EXPECT_TRUE(QFile::exists(path("MATH.log")));
 }
 
+// The C and POSIX locales, and none at all, mean the built-in texts; the
+// shipped English file serves English locales only. Each case is the
+// environment's locale variables (all others removed) with the statistics
+// header's start and the mode letter it gives.
+struct LocaleCase
+{
+    const char* name;
+    QStringList variables; // NAME=VALUE
+    const char* header;
+    const char* mode;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlayUnderLocale : public Play, public ::testing::WithParamInterface<LocaleCase>
+{
+};
+
+TEST_P(PlayUnderLocale, ChoosesTheStatisticsTexts)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (name == u"LANG" || name == u"LANGUAGE" || name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    }
+    for (const QString& variable : GetParam().variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    env.insert(QStringLiteral("KVILANT_COMPUTER_NAME"), QStringLiteral("PC12"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KV2TOOL),
+            {QStringLiteral("play"), m_dir.path(), QStringLiteral("--pupil"), u8("Иванов Пётр"),
+             QStringLiteral("--topics"), QStringLiteral("MATH.QST"), QStringLiteral("--answers"),
+             QStringLiteral("R;R;R")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = statLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u8(GetParam().header))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].split(u'|').value(1).trimmed(), u8(GetParam().mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, PlayUnderLocale,
+    ::testing::Values(LocaleCase{"CUtf8", {QStringLiteral("LANG=C.UTF-8")}, "Фамилия и Имя", "Т"},
+                      LocaleCase{"Posix", {QStringLiteral("LC_ALL=POSIX")}, "Фамилия и Имя", "Т"},
+                      LocaleCase{"Unset", {}, "Фамилия и Имя", "Т"},
+                      LocaleCase{
+                          "English", {QStringLiteral("LANG=en_US.UTF-8")}, "Pupil's name", "T"}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+
 TEST_F(Play, EscDuringAReviewCountsThatQuestion)
 {
     const Run run = play(QStringLiteral("R;R;ESC"));
