@@ -80,8 +80,12 @@ ProfileData ProfileData::parse(const QByteArray& bytes)
 {
     ProfileData result;
     result.m_utf8 = Codec::looksLikeUtf8(bytes);
-    result.m_bom = bytes.startsWith(Utf8Bom);
-    const QString text = Codec::decodeHandWritten(bytes);
+    qsizetype marks = 0;
+    while (QByteArrayView(bytes).sliced(marks).startsWith(Utf8Bom))
+        marks += Utf8Bom.size();
+    result.m_byteOrderMarks = bytes.left(marks);
+    const QByteArray body = bytes.sliced(marks);
+    const QString text = marks > 0 ? QString::fromUtf8(body) : Codec::decodeHandWritten(body);
     qsizetype start = 0;
     while (start < text.size()) {
         const qsizetype nl = text.indexOf(u'\n', start);
@@ -110,7 +114,7 @@ QByteArray ProfileData::toBytes() const
         text += line.text + line.end;
     if (!m_utf8)
         return Codec::toCp1251(text);
-    return (m_bom ? Utf8Bom : QByteArray()) + text.toUtf8();
+    return m_byteOrderMarks + text.toUtf8();
 }
 
 std::optional<std::pair<size_t, size_t>> ProfileData::findSection(const QString& section) const

@@ -67,7 +67,9 @@ private:
 
     std::vector<Line> m_lines;
     bool m_utf8 = false;
-    bool m_bom = false;
+    // The byte-order marks the file begins with, kept as they were: some
+    // editors add one on every save. The lines start after all of them.
+    QByteArray m_byteOrderMarks;
 };
 
 } // namespace Foundation

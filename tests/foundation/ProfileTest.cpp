@@ -252,6 +252,29 @@ TEST_F(ProfileFile, HandWrittenUtf8FileIsReadAndWrittenAsUtf8)
     EXPECT_EQ(readAll(path()), u8("[Families]\nCount=1\n1=Иванов\n2=Петров\r\n").toUtf8());
 }
 
+// Editors that add a byte-order mark on every save leave several; the first
+// line is still the section, and every key written reads back.
+TEST_F(ProfileFile, AnyNumberOfByteOrderMarks)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray fromTheField = readAll(QStringLiteral(KV2_TEST_DATA) +
+                                            QStringLiteral("/profile-three-byte-order-marks.ini"));
+    ASSERT_TRUE(fromTheField.startsWith(mark.repeated(3) + "[Options]"));
+    for (const QByteArray& bytes : {fromTheField, mark + "[Options]\r\nQstLimit=7\r\n",
+                                    mark.repeated(2) + "[Options]\r\nQstLimit=7\r\n",
+                                    mark.repeated(4) + "[Options]\r\nQstLimit=7\r\n"}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        writeAll(path(), bytes);
+        const Profile profile(path());
+        const QString options = QStringLiteral("Options");
+        EXPECT_EQ(profile.readInteger(options, QStringLiteral("QstLimit"), 5), 7);
+        profile.writeInteger(options, QStringLiteral("Mode"), 1);
+        EXPECT_EQ(profile.readInteger(options, QStringLiteral("Mode"), 0), 1);
+        EXPECT_EQ(profile.readInteger(options, QStringLiteral("QstLimit"), 5), 7);
+        EXPECT_EQ(readAll(path()), bytes + "Mode=1\r\n");
+    }
+}
+
 TEST_F(ProfileFile, OneReadServesManyKeysAsTheFileWasThen)
 {
     writeAll(path(), "[Options]\r\nMode=1\r\nQstLimit=7\r\n");
