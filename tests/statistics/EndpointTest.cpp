@@ -244,6 +244,33 @@ TEST_F(Endpoints, DiscoveryFindsTheServerAndStartsAfresh)
     EXPECT_EQ(station->Servers(), QStringList{ServerReply});
 }
 
+// Forged answers to a discovery, from anywhere and as often as a sender
+// likes, leave each address once and the list bounded.
+TEST_F(Endpoints, DiscoveryAnswersAreKeptOnceAndCapped)
+{
+    const auto answer = [&](const QString& sender, std::uint32_t id) {
+        TSMAddServerName message;
+        message.Sender = sender;
+        raw.writeDatagram(datagramOf(message, id), QHostAddress(QHostAddress::LocalHost),
+                          Transport::portFor(QStringLiteral("kv2stat\\clnt")));
+    };
+    const auto forged = [](int n) {
+        return QStringLiteral("\\\\PC%1\\mailslot\\kv2stat\\srvr").arg(n);
+    };
+    std::uint32_t id = 5000;
+    answer(ServerReply, ++id);
+    answer(ServerReply.toLower(), ++id);
+    answer(ServerReply, ++id);
+    const int forgeries = int(TStatClient::MaxServers) + 10;
+    for (int n = 0; n < forgeries; ++n)
+        answer(forged(n), ++id);
+    ASSERT_TRUE(waitUntil([&] { return station->counters().executed == 3u + forgeries; }));
+    ASSERT_EQ(station->Servers().size(), TStatClient::MaxServers);
+    EXPECT_EQ(station->Servers().front(), ServerReply);
+    EXPECT_EQ(station->Servers()[1], forged(0));
+    EXPECT_EQ(station->Servers().back(), forged(int(TStatClient::MaxServers) - 2));
+}
+
 TEST_F(Endpoints, ASecondEndpointOfAKindSendsButCannotReceive)
 {
     TStatClient second;
