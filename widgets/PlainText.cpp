@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
@@ -17,14 +18,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+        if (event->type() != QEvent::ToolTip)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        const QString tip = widget->toolTip();
+        QWidget* widget = nullptr;
+        QString tip;
+        if (watched->isWidgetType()) {
+            widget = static_cast<QWidget*>(watched);
+            tip = widget->toolTip();
+        } else if (auto* tray = qobject_cast<QSystemTrayIcon*>(watched)) {
+            // The icon of a notification area without its own tooltips.
+            tip = tray->toolTip();
+        }
         if (tip.isEmpty())
             return false;
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                           Qt::convertFromPlainText(tip), widget, {}, widget->toolTipDuration());
+                           Qt::convertFromPlainText(tip), widget, {},
+                           widget ? widget->toolTipDuration() : -1);
         return true;
     }
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolTip>
 
@@ -202,19 +203,34 @@ private Q_SLOTS:
         QCOMPARE(pressed, QStringLiteral("Нет"));
     }
 
+    // A widget's hint and the tray icon's (the window's title): both may
+    // come from a language file.
+    void toolTipsShowAsWritten_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("widget") << false;
+        QTest::newRow("tray icon") << true;
+    }
+
     void toolTipsShowAsWritten()
     {
+        QFETCH(bool, tray);
         Widgets::showToolTipsAsPlainText(*qApp);
         HostileTexts texts;
         QWidget widget;
-        widget.setToolTip(texts.image());
+        QSystemTrayIcon icon;
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(&widget, &help);
+        if (tray) {
+            icon.setToolTip(texts.image());
+            QApplication::sendEvent(&icon, &help);
+        } else {
+            widget.setToolTip(texts.image());
+            QApplication::sendEvent(&widget, &help);
+        }
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(texts.image()));
-        QCOMPARE(widget.toolTip(), texts.image());
         QTest::qWait(100);
         QVERIFY(!texts.opened());
         QToolTip::hideText();
