@@ -64,7 +64,7 @@ QColor levelColor(TimeState state)
 
 TFrmMain::TFrmMain(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmMain>()), m_lang(new Widgets::TLanguage(this)),
-      m_timer(new QTimer(this))
+      m_timer(new QTimer(this)), m_keyboard(new KeyboardHold(this))
 {
     m_ui->setupUi(this);
     m_lang->setSeparator(QStringLiteral("."));
@@ -222,19 +222,26 @@ bool TFrmMain::event(QEvent* event)
         }
         if (!m_ended)
             m_timer->start();
+        holdKeyboard();
         break;
     case QEvent::WindowDeactivate:
+        m_timer->stop();
+        break;
     case QEvent::WindowBlocked:
         // A box over the window (a question, a notice from the server)
         // stops the countdowns even where the window system leaves the
-        // window active.
+        // window active, and takes the keyboard.
         m_timer->stop();
+        m_keyboard->release();
         break;
     case QEvent::WindowUnblocked:
         // The box is gone: the work goes on, and the window takes the
-        // activation back wherever the window system does not give it.
-        if (!m_ended && isVisible())
+        // activation and the keyboard back wherever the window system does
+        // not give them.
+        if (!m_ended && isVisible()) {
             activateWindow();
+            holdKeyboard();
+        }
         break;
     default:
         break;
@@ -499,6 +506,17 @@ void TFrmMain::keyReleaseEvent(QKeyEvent* event)
     }
 }
 
+// A control work keeps the keyboard while its window is active: on a
+// desktop the pupil could otherwise leave it with the desktop's keys, and
+// the countdowns would stop meanwhile.
+void TFrmMain::holdKeyboard()
+{
+    // A box of the program's own over the window has the keyboard.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (m_work && m_started && !m_ended && session().ControlMode && (!modal || modal == this))
+        m_keyboard->hold();
+}
+
 bool TFrmMain::confirmClose()
 {
     return AskYesNo(m_lang->text(Foundation::Msg::rsConfirmClose));
@@ -515,6 +533,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
         // summary.
         m_ended = true;
         m_timer->stop();
+        m_keyboard->release();
     }
     QDialog::closeEvent(event);
 }
@@ -523,6 +542,7 @@ void TFrmMain::stopTicking()
 {
     m_ended = true;
     m_timer->stop();
+    m_keyboard->release();
     m_ui->NextQst->setEnabled(false);
     // Set on the shown window without hiding it, which would end a modal
     // run.

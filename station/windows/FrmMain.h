@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyboardHold.h"
 #include "ScreenSaverInhibitor.h"
 
 #include <station/engine/StationWork.h>
@@ -83,6 +84,7 @@ private:
     void toggle(int index);
     bool confirmClose();
     void answerChecked();
+    void holdKeyboard();
 
     void render();
     void showQuestion();
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<Ui::FrmMain> m_ui;
     Widgets::TLanguage* m_lang;
     QTimer* m_timer;
+    KeyboardHold* m_keyboard;
     ScreenSaverInhibitor m_screenSaver;
     // What the server sends during the work; outlives the work's endpoint.
     Widgets::WindowNotices m_notices;

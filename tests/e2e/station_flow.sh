@@ -3,7 +3,10 @@
 # quick-start file ticks two sample topics, the name is typed, Start, every
 # question is answered from the keyboard, the summary is confirmed and the
 # station closed. Checks the statistics file and what a statistics server
-# (kv2tool serve) heard on loopback.
+# (kv2tool serve) heard on loopback, and that the control work's window
+# holds the keyboard (another client cannot grab it) while it is active,
+# gives it up to its Esc question and takes it back once that is answered
+# No, and gives it up at the summary.
 #
 #   station_flow.sh BIN_DIR SAMPLES_DIR
 #
@@ -46,6 +49,16 @@ cat > "$work/pupil.sh" <<'PUPIL'
 set -eu
 "$1" "$2" &
 station=$!
+probe=$3
+# Waits up to 10 s for the keyboard to be held (held) or free (free).
+keyboard() {
+  for _ in $(seq 100); do
+    [ "$("$probe" || true)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the keyboard is not $1" >&2
+  exit 1
+}
 # Waits for a window whose title contains $1, gives it the keyboard and
 # sends it the keys that follow.
 keys_to() {
@@ -60,11 +73,21 @@ keys_to() {
 keys_to "Выбор темы" type --delay 40 "ivanov  petr"
 xdotool key Return
 # One variant a question, then Next, which comes back on the third tick.
+# Before the second, Esc asks to break off and is answered No.
 for question in 1 2 3; do
+  keyboard held
+  if [ "$question" = 2 ]; then
+    keys_to "Контроль" key Escape
+    xdotool search --sync --onlyvisible --name "Подвердите" >/dev/null
+    keyboard free
+    keys_to "Подвердите" key Escape   # no, go on
+    keyboard held
+  fi
   sleep 3.5
   keys_to "Контроль" key 1 Return
 done
 sleep 1.5
+keyboard free
 keys_to "Квилант II" key Return   # the summary
 sleep 1
 keys_to "Выбор темы" key Escape
@@ -73,7 +96,7 @@ keys_to "Подвердите" key Return   # yes, close the station
 wait "$station"
 PUPIL
 timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/pupil.sh" "$bin/Kvilant2" "$home/quick.ini"
+  bash "$work/pupil.sh" "$bin/Kvilant2" "$home/quick.ini" "$bin/grab_probe"
 sleep 0.5
 kill "$serve_pid" 2>/dev/null || true
 wait "$serve_pid" 2>/dev/null || true
