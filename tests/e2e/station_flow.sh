@@ -59,8 +59,9 @@ keyboard() {
   echo "FAIL: the keyboard is not $1" >&2
   exit 1
 }
-# Waits for a window whose title contains $1, gives it the keyboard and
-# sends it the keys that follow.
+# Waits for a window whose title matches $1 (the exact captions, which
+# the window system shows without the program's name appended), gives it
+# the keyboard and sends it the keys that follow.
 keys_to() {
   local title=$1
   shift
@@ -70,29 +71,29 @@ keys_to() {
   sleep 0.3
   xdotool "$@"
 }
-keys_to "Выбор темы" type --delay 40 "ivanov  petr"
+keys_to "^Квилант II - Выбор темы занятий$" type --delay 40 "ivanov  petr"
 xdotool key Return
 # One variant a question, then Next, which comes back on the third tick.
 # Before the second, Esc asks to break off and is answered No.
 for question in 1 2 3; do
   keyboard held
   if [ "$question" = 2 ]; then
-    keys_to "Контроль" key Escape
-    xdotool search --sync --onlyvisible --name "Подвердите" >/dev/null
+    keys_to "^Квилант II - Контроль знаний$" key Escape
+    xdotool search --sync --onlyvisible --name "^Подвердите$" >/dev/null
     keyboard free
-    keys_to "Подвердите" key Escape   # no, go on
+    keys_to "^Подвердите$" key Escape   # no, go on
     keyboard held
   fi
   sleep 3.5
-  keys_to "Контроль" key 1 Return
+  keys_to "^Квилант II - Контроль знаний$" key 1 Return
 done
 sleep 1.5
 keyboard free
-keys_to "Квилант II" key Return   # the summary
+keys_to "^Квилант II$" key Return   # the summary
 sleep 1
-keys_to "Выбор темы" key Escape
+keys_to "^Квилант II - Выбор темы занятий$" key Escape
 sleep 1
-keys_to "Подвердите" key Return   # yes, close the station
+keys_to "^Подвердите$" key Return   # yes, close the station
 wait "$station"
 PUPIL
 timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
