@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -116,6 +117,16 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     report->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     report->verticalHeader()->setDefaultSectionSize(qMax(20, report->fontMetrics().height() + 6));
     connect(header, &QHeaderView::sectionClicked, this, &TFrmMain::LVUsersColumnClick);
+    // The columns to sort by as a menu: a right click on the headers, and
+    // from the keyboard the menu key in either view.
+    for (QWidget* place : std::initializer_list<QWidget*>{header, report, m_ui->LVUsersIcons}) {
+        place->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(place, &QWidget::customContextMenuRequested, this, [this, place](QPoint at) {
+            if (auto* view = qobject_cast<QAbstractScrollArea*>(place))
+                at = view->viewport()->mapTo(place, at);
+            showSortMenu(place->mapToGlobal(at));
+        });
+    }
     connect(report->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFrmMain::LVUsersSelectionChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this,
@@ -320,6 +331,20 @@ void TFrmMain::LVUsersSelectItem(int row)
 void TFrmMain::LVUsersColumnClick(int column)
 {
     m_model->sortByColumn(column);
+}
+
+void TFrmMain::showSortMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SortMenu"));
+    for (int column = 0; column < SessionTableModel::ColumnCount; ++column) {
+        QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        QAction* sort = menu.addAction(header.replace(u'&', QLatin1String("&&")));
+        sort->setCheckable(true);
+        sort->setChecked(column == m_model->sortColumn());
+        connect(sort, &QAction::triggered, this, [this, column] { LVUsersColumnClick(column); });
+    }
+    menu.exec(at);
 }
 
 // A selected work's report grows in the details pane while it runs.

@@ -74,6 +74,7 @@ private:
     void LVUsersSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void LVUsersSelectItem(int row);
     void LVUsersColumnClick(int column);
+    void showSortMenu(const QPoint& at);
     void sessionRowChanged(int row);
     void SrvAboutExecute();
     void SrvSetupExecute();

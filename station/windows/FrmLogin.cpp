@@ -36,8 +36,12 @@ TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* pa
     nameEdit->setMaxLength(MaxNameLength);
     // The name is exactly what the pupil typed or chose, never completed.
     m_ui->NameCombo->setCompleter(nullptr);
-    // Typed keys reach the edit through the combo box, which has the focus.
-    m_ui->NameCombo->installEventFilter(this);
+    // Typed keys reach the edit through the combo box, which has the focus;
+    // every control that takes the focus is watched for repeated Enters.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
+    }
 
     fillTopics();
     if (!m_topics.isEmpty())
@@ -148,9 +152,15 @@ void TFrmLogin::showEvent(QShowEvent* event)
 
 bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->NameCombo && event->type() == QEvent::KeyPress &&
-        filterTyping(static_cast<QKeyEvent*>(event)))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // An Enter held down since it closed the summary of a work repeats
+        // into this window: only a new press may start the next work.
+        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            return true;
+        if (watched == m_ui->NameCombo && filterTyping(key))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -461,6 +461,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         m_enlarged = !m_enlarged;
         applyPictureSize();
+    } else if (watched == m_ui->AnswersScrollBox && type == QEvent::KeyPress &&
+               pageKey(static_cast<QKeyEvent*>(event))) {
+        // From an answer row, before the answers' box would take the key.
+        return true;
     } else if (watched == m_ui->AnswersScrollBox && type == QEvent::Resize) {
         layoutRows();
     } else if ((watched == m_ui->Splitter1 || watched == m_ui->Splitter2) &&
@@ -471,10 +475,39 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// Page Up and Page Down scroll a long question while the answers keep the
+// focus; + and - enlarge the picture and bring it back to its size.
+bool TFrmMain::pageKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    // "+" is shifted on many keyboards.
+    if ((event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        m_ui->QstMemo->verticalScrollBar()->triggerAction(key == Qt::Key_PageUp
+                                                              ? QAbstractSlider::SliderPageStepSub
+                                                              : QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        if (!m_ui->ScrBoxImage->isHidden() && m_enlarged != (key == Qt::Key_Plus)) {
+            m_enlarged = key == Qt::Key_Plus;
+            applyPictureSize();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TFrmMain::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (pageKey(event))
+        return;
     if (key == Qt::Key_Escape) {
         // Esc acts when released; QDialog would close the window here.
         if (!event->isAutoRepeat())

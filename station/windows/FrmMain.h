@@ -85,6 +85,7 @@ private:
     bool confirmClose();
     void answerChecked();
     void holdKeyboard();
+    bool pageKey(QKeyEvent* event);
 
     void render();
     void showQuestion();

@@ -14,6 +14,7 @@
 #include <statistics/StatMessages.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUdpSocket>
@@ -553,6 +555,39 @@ private Q_SLOTS:
                                                QStringLiteral("10")}));
             QCOMPARE(s.model().sortColumn(), 2);
         }
+    }
+
+    // The menu key in the table offers the columns to sort by; choosing
+    // one sorts as a click on its header does.
+    void menuKeySortsByAColumn()
+    {
+        ServerWindow s;
+        Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
+        for (const auto& [pupil, points] :
+             {std::pair{"Аверин", 10.0}, std::pair{"Борин", 9.0}, std::pair{"Волин", 2.5}}) {
+            QVERIFY(pc.start(QString::fromUtf8(pupil)));
+            pc.answer(4, points, 12, QStringLiteral("r"));
+        }
+        QTRY_COMPARE(s.column(2), (QStringList{QStringLiteral("10"), QStringLiteral("9"),
+                                               QStringLiteral("2,5")}));
+        QStringList offered;
+        QTimer::singleShot(50, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                offered.append(action->text());
+            menu->actions().value(2)->trigger();
+            menu->close();
+        });
+        s.table()->setFocus();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              s.table()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(s.table(), &key);
+        QCOMPARE(offered.size(), SessionTableModel::ColumnCount);
+        QCOMPARE(offered.value(2), s.model().headerData(2, Qt::Horizontal).toString());
+        QCOMPARE(s.model().sortColumn(), 2);
+        QCOMPARE(s.column(2),
+                 (QStringList{QStringLiteral("2,5"), QStringLiteral("9"), QStringLiteral("10")}));
     }
 
     // Ctrl+A selects the details pane's text when it has the focus and

@@ -274,6 +274,16 @@ private Q_SLOTS:
         QCOMPARE(login.starts.starts.size(), 1);
         QCOMPARE(login.starts.starts[0].pupil, QStringLiteral("Иванов Петр"));
 
+        // An Enter held down since it closed the summary repeats into this
+        // window: its repeats start nothing, in the name field or on Start.
+        for (QWidget* focused :
+             {static_cast<QWidget*>(login.names()), static_cast<QWidget*>(login.start())}) {
+            focused->setFocus();
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(focused, &repeat);
+        }
+        QCOMPARE(login.starts.starts.size(), 1);
+
         // The filter acts on typed characters only, and a name holds 30.
         login.names()->setEditText(QStringLiteral("ёлкин  ян"));
         QCOMPARE(login.names()->currentText(), QStringLiteral("ёлкин  ян"));

@@ -690,6 +690,15 @@ private Q_SLOTS:
             else
                 QTRY_COMPARE(area->contentsRect().height(), expected.height());
         }
+        // From the keyboard, with an answer focused: - gives the normal size
+        // and + enlarges.
+        for (const auto& [key, expected] :
+             {std::pair{Qt::Key_Minus, normal}, std::pair{Qt::Key_Plus, enlarged}}) {
+            QVERIFY(qobject_cast<AnswerRow*>(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(work.form.pictureEnlarged(), expected == enlarged);
+            QTRY_COMPARE(box->contentsRect().width(), expected.width());
+        }
 
         // A question without a picture: the text takes the whole width and
         // the area keeps its height.
@@ -699,6 +708,27 @@ private Q_SLOTS:
         QVERIFY(!work.form.pictureEnlarged());
         QTRY_COMPARE(area->height(), enlarged.height());
         QTRY_COMPARE(work.child("QstMemo")->width(), work.child("Splitter2")->width());
+    }
+
+    // Page Up and Page Down scroll a question too long for its area, while
+    // the answer keeps the focus.
+    void longQuestionScrollsFromTheAnswers()
+    {
+        QByteArray text = "?1\r\n";
+        for (int line = 1; line <= 60; ++line)
+            text += "Строка условия номер " + QByteArray::number(line) + "\r\n";
+        Work work(Setup().withTopic(text + "+Да\r\n-Нет\r\n"));
+        work.show();
+        QScrollBar* bar = work.child<QPlainTextEdit>("QstMemo")->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        AnswerRow* focused = work.rows().first();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        QVERIFY(bar->value() > 0);
+        QTest::keyClick(focused, Qt::Key_PageUp);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     void hiddenIndicators_data()
