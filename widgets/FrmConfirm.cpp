@@ -11,6 +11,7 @@ TFrmConfirm::TFrmConfirm(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmConfirm>()), m_lang(new TLanguage(this))
 {
     m_ui->setupUi(this);
+    m_lang->declareForm();
     m_lang->setSeparator(QStringLiteral("."));
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -56,15 +56,27 @@ void TLanguage::ApplyValue(const QString& path, const QString& value)
         apply(components(), path, value);
 }
 
+void TLanguage::declareForm()
+{
+    m_declared.clear();
+    if (!m_owner)
+        return;
+    for (QObject* child : m_owner->findChildren<QObject*>()) {
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && child != this)
+            m_declared.append({name.toCaseFolded(), child});
+    }
+}
+
 TLanguage::Components TLanguage::components() const
 {
     Components owned;
-    // findChildren lists in creation order; inserting backwards keeps the
-    // first object of each name, as a search from the start would find it.
-    const auto children = m_owner->findChildren<QObject*>();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (!(*it)->objectName().isEmpty())
-            owned.insert((*it)->objectName().toCaseFolded(), *it);
+    // The declaration lists in creation order; inserting backwards keeps
+    // the first object of each name, as a search from the start would find
+    // it.
+    for (auto it = m_declared.crbegin(); it != m_declared.crend(); ++it) {
+        if (it->second)
+            owned.insert(it->first, it->second.data());
     }
     return owned;
 }

@@ -38,6 +38,13 @@ public:
     // translate only when one was found. True when it translated.
     bool translateOwner();
 
+    // Fixes the components a language file may address: the named objects
+    // the owner window holds now, once its form is set up, less the
+    // toolkit's own ("qt_..."). What the window builds later (the answer
+    // rows of a question) stays out of the files' reach. Until it is called
+    // a file reaches the window's own properties only.
+    void declareForm();
+
 Q_SIGNALS:
     void OnBeforeTranslation(Widgets::TLanguage* sender);
     void OnAfterTranslation(Widgets::TLanguage* sender);
@@ -46,9 +53,11 @@ private:
     // The components the owner window owns, by case-folded name.
     using Components = QHash<QString, QObject*>;
     Components components() const;
+    using Declared = QList<std::pair<QString, QPointer<QObject>>>;
     void apply(const Components& components, QString path, const QString& value);
 
     QPointer<QWidget> m_owner;
+    Declared m_declared; // by case-folded name, in creation order
 };
 
 } // namespace Widgets

@@ -502,7 +502,13 @@ struct Entry
     bool (*set)(const PropertyOwner&, const QString&); // null: an object property
 };
 
-constexpr std::array<Entry, 19> Vocabulary{{
+bool setAccessibleName(const PropertyOwner& owner, const QString& value)
+{
+    widgetOf(owner)->setAccessibleName(value);
+    return true;
+}
+
+constexpr std::array<Entry, 20> Vocabulary{{
     {u"Caption", hasCaption, setCaption},
     {u"Hint", hasHint, setHint},
     {u"Text", hasText, setText},
@@ -517,6 +523,7 @@ constexpr std::array<Entry, 19> Vocabulary{{
     {u"ClientWidth", isWidget, setClientWidth},
     {u"ClientHeight", isWidget, setClientHeight},
     {u"Alignment", hasAlignment, setAlignment},
+    {u"AccessibleName", isWidget, setAccessibleName},
     {u"Name", isFont, setFontName},
     {u"Size", isFont, setFontSize},
     {u"Height", isFont, setFontHeight},

@@ -161,7 +161,10 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
 
     // The language file is applied now as well as at each activation, so
     // that the icon's tooltip, the window's title, speaks it while the
-    // window is still hidden.
+    // window is still hidden. What the selection decides is set again after
+    // each translation.
+    m_lang->declareForm();
+    connect(m_lang, &Widgets::TLanguage::OnAfterTranslation, this, &TFrmMain::applyDecisions);
     translate();
     m_tray->SetHint(windowTitle());
     m_tray->Loaded();
@@ -323,9 +326,20 @@ void TFrmMain::LVUsersSelectionChanged(const QItemSelection& selected,
 void TFrmMain::LVUsersSelectItem(int row)
 {
     const TSession* session = m_model->session(row);
-    m_ui->MsgSend->setEnabled(session && session->State == 0);
+    m_sendAllowed = session && session->State == 0;
+    applyDecisions();
     if (session)
         showDetails(session);
+}
+
+// What the window decides, set again after each translation: a language
+// file may caption the commands but not enable them. Printing and export
+// are not offered yet.
+void TFrmMain::applyDecisions()
+{
+    m_ui->MsgSend->setEnabled(m_sendAllowed);
+    m_ui->StatPrint->setEnabled(false);
+    m_ui->StatExport->setEnabled(false);
 }
 
 void TFrmMain::LVUsersColumnClick(int column)

@@ -75,6 +75,7 @@ private:
     void LVUsersSelectItem(int row);
     void LVUsersColumnClick(int column);
     void showSortMenu(const QPoint& at);
+    void applyDecisions();
     void sessionRowChanged(int row);
     void SrvAboutExecute();
     void SrvSetupExecute();
@@ -106,6 +107,7 @@ private:
     qsizetype m_detailsShown = 0;
     bool m_sized = false;
     bool m_asking = false;
+    bool m_sendAllowed = false; // by the row that decided last
     bool m_closed = false;
 };
 

@@ -14,6 +14,7 @@ TFrmAbout::TFrmAbout(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmAbout>()), m_lang(new Widgets::TLanguage(this))
 {
     m_ui->setupUi(this);
+    m_lang->declareForm();
     m_lang->setSeparator(QStringLiteral("."));
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

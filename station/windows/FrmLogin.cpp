@@ -25,6 +25,7 @@ TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* pa
 {
     registerWindowPictures();
     m_ui->setupUi(this);
+    m_lang->declareForm();
     m_lang->setSeparator(QStringLiteral("."));
     // The message texts come from the language file from the first box on.
     m_lang->FindLanguageFile();

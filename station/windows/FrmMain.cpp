@@ -67,6 +67,7 @@ TFrmMain::TFrmMain(QWidget* parent)
       m_timer(new QTimer(this)), m_keyboard(new KeyboardHold(this))
 {
     m_ui->setupUi(this);
+    m_lang->declareForm();
     m_lang->setSeparator(QStringLiteral("."));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 

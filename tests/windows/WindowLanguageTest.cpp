@@ -29,6 +29,7 @@ struct TestWindow
         action->setObjectName(QStringLiteral("ActExit"));
         propertyNamed->setObjectName(QStringLiteral("Font"));
         lang->setSeparator(QStringLiteral("."));
+        lang->declareForm();
     }
 
     QDialog window;
@@ -117,6 +118,8 @@ private Q_SLOTS:
             << Reading([](TestWindow& w) { return w.edit->text(); }) << "Иванов";
         QTest::newRow("action caption") << "ActExit.Caption=E&xit"
             << Reading([](TestWindow& w) { return w.action->text(); }) << "E&xit";
+        QTest::newRow("accessible name") << "EdName.AccessibleName=Pupil's name"
+            << Reading([](TestWindow& w) { return w.edit->accessibleName(); }) << "Pupil's name";
         QTest::newRow("font name: component, object, property")
             << "BtnYes.Font.Name=Liberation Mono" << buttonFont
             << QStringLiteral("Liberation Mono %1pt b0 i0 u0 s0").arg(QApplication::font().pointSize());
@@ -170,6 +173,27 @@ private Q_SLOTS:
         w.window.show();
         QVERIFY(w.lang->translateOwner());
         QCOMPARE(read(w), expected);
+    }
+
+    // A file reaches what the form declared: not what the window builds
+    // later, nor the toolkit's own children.
+    void onlyTheFormsComponents()
+    {
+        ProgramFolder folder;
+        folder.write(QStringLiteral("Kvilant2.lng"), QStringLiteral("[FrmTest]\n"
+                                                                    "BtnLater.Caption=Later\n"
+                                                                    "qt_inner.Caption=Inner\n"
+                                                                    "BtnYes.Caption=&Yes\n"));
+        TestWindow w;
+        auto* inner = new QLabel(QStringLiteral("inner"), w.button);
+        inner->setObjectName(QStringLiteral("qt_inner"));
+        w.lang->declareForm();
+        auto* later = new QPushButton(QStringLiteral("later"), &w.window);
+        later->setObjectName(QStringLiteral("BtnLater"));
+        QVERIFY(w.lang->translateOwner());
+        QCOMPARE(w.button->text(), QStringLiteral("&Yes"));
+        QCOMPARE(later->text(), QStringLiteral("later"));
+        QCOMPARE(inner->text(), QStringLiteral("inner"));
     }
 
     // A key that does not fit changes nothing, and the keys after it apply.
