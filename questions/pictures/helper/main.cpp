@@ -15,10 +15,10 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,9 +44,14 @@ namespace {
 constexpr rlim_t AddressSpace = rlim_t(1) << 30;
 constexpr rlim_t CpuSeconds = 10;
 
+// Lowers a limit, never raising one the helper inherited lower, which
+// setrlimit would refuse.
 void limit(int resource, rlim_t soft, rlim_t hard)
 {
-    const rlimit value{soft, hard};
+    rlimit value{};
+    getrlimit(resource, &value);
+    value.rlim_cur = std::min({soft, value.rlim_cur, value.rlim_max});
+    value.rlim_max = std::min(hard, value.rlim_max);
     setrlimit(resource, &value);
 }
 
