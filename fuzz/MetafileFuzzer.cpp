@@ -16,6 +16,14 @@
 #include <clocale>
 #include <cstdint>
 
+// libemf2svg looks fonts up with fontconfig for text given as glyph
+// indices; fontconfig keeps what it allocates reachable only through its
+// memory-mapped caches, which the leak checker does not scan.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
