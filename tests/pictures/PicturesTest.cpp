@@ -190,10 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Description{"SecondStringPastTheData", LongApp, 17, 88, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// libemf2svg finalises fontconfig to draw text given as glyph indices; the
-// helper converts before Qt first looks a font up, so such text is drawn.
+// To draw text given as glyph indices libemf2svg looks its font up with
+// fontconfig and then finalises fontconfig. The helper converts before Qt
+// first looks a font up, so such text is drawn.
 TEST(Metafiles, TextAsGlyphIndicesIsDrawn)
 {
+    // Liberation Serif, bold, 22 pixels high, as object 1, then selected.
+    QByteArray font = le32(82) + le32(104) + le32(1) + le32(-22) + le32(0) + le32(0) + le32(0) +
+                      le32(700) + QByteArray(8, '\0');
+    for (QChar c : QStringLiteral("Liberation Serif"))
+        font += le16(c.unicode());
+    font = font.leftJustified(104, '\0') + le32(37) + le32(12) + le32(1);
     // One "A" written with the given options, then its one advance.
     const auto textOut = [](int options) {
         return le32(84) + le32(84) + le32(0) + le32(0) + le32(10) + le32(10) + le32(1) +
@@ -204,7 +211,7 @@ TEST(Metafiles, TextAsGlyphIndicesIsDrawn)
     Pictures::registerPictureClasses();
     for (const int options : {0x0000, 0x0010, 0x0016}) {
         SCOPED_TRACE(options);
-        const QByteArray emf = enhancedMetafile({}, 0, 0, textOut(0) + textOut(options));
+        const QByteArray emf = enhancedMetafile({}, 0, 0, font + textOut(0) + textOut(options));
         EXPECT_TRUE(PictureClasses::readable(QStringLiteral("TMetafile"), emf));
         EXPECT_EQ(Pictures::toImage({QStringLiteral("TMetafile"), emf}).size(), QSize(100, 100));
     }
