@@ -11,7 +11,14 @@
 #   bash scripts/fuzz.sh --hours 8 -j 2 question_file pictures
 #
 # TARGET names a target with or without its fuzz_ prefix (default: every
-# target); -j N runs N targets at once (default 1).
+# target not marked ON_REQUEST in fuzz/CMakeLists.txt); -j N runs N targets
+# at once (default 1). A target marked ON_REQUEST runs only when named:
+# fuzz_metafile fuzzes the metafile helper's converters in process, where
+# what it finds (its seeds include metafiles known to crash them) is
+# contained by design, so it is no part of the test command's runs. Give it
+# --keep-going to go on past those:
+#
+#   bash scripts/fuzz.sh --keep-going 600 metafile
 #
 # Each target keeps its work in OUT/NAME: corpus/ (the inputs it grew; the
 # seeds of fuzz/corpus/NAME are read too but never written), crashes/ (inputs
@@ -58,7 +65,8 @@ export KVILANT_HOSTS="${KVILANT_HOSTS:-LOCALHOST=127.0.0.1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 mapfile -t all < <(sed -n 's/^kv2_add_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
-[ ${#chosen[@]} -gt 0 ] || chosen=("${all[@]}")
+mapfile -t default < <(sed -n '/ON_REQUEST/!s/^kv2_add_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
+[ ${#chosen[@]} -gt 0 ] || chosen=("${default[@]}")
 for target in "${chosen[@]}"; do
   if ! printf '%s\n' "${all[@]}" | grep -qx "$target"; then
     echo "fuzz: no target $target; the targets are ${all[*]}" >&2

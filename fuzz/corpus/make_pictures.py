@@ -1,16 +1,26 @@
 #!/usr/bin/env python3
-"""Writes the picture fuzz target's seed corpus (pictures/): each seed is one
-byte choosing the class (0 TBitmap, 1 TJPEGImage, 2 TIcon, 3 TMetafile)
-followed by a small picture file: the small sample pictures, and bitmaps and
-an icon made here in the encodings the readers meet (RGB, 8-bit and 4-bit
-palettes with and without run-length coding, 16-bit bit fields)."""
+"""Writes the seed corpora of the picture fuzz targets.
+
+pictures/: each seed is one byte choosing what reads it (0 TBitmap,
+1 TJPEGImage, 2 TIcon, 3 the metafile helper's PNG answer) followed by a
+small file: the small sample pictures, bitmaps and an icon made here in the
+encodings the readers meet (RGB, 8-bit and 4-bit palettes with and without
+run-length coding, 16-bit bit fields), and PNGs as the helper writes them
+(8-bit RGB) and as other writers may (palette, RGBA).
+
+metafile/: the sample metafiles and the damaged ones of the tests, as they
+are."""
 import os
+import shutil
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "pictures")
+METAFILES = os.path.join(HERE, "metafile")
 PICS = os.path.join(HERE, "..", "..", "samples", "pics")
-BITMAP, JPEG, ICON, METAFILE = range(4)
+BAD_METAFILES = os.path.join(HERE, "..", "..", "tests", "data", "bad-metafiles")
+BITMAP, JPEG, ICON, ANSWER = range(4)
 
 
 def info_header(width, height, bpp, compression, image_size, colours=0):
@@ -70,6 +80,30 @@ def icon():
     return struct.pack("<HHH", 0, 1, 1) + entry + dib
 
 
+def png(width, height, colour_type, rows, palette=b""):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    pixels = b"".join(b"\0" + row for row in rows)  # filter "none" on each row
+    plte = chunk(b"PLTE", palette) if palette else b""
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + plte +
+            chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b""))
+
+
+def png_rgb():
+    return png(4, 3, 2, [b"".join(bytes((x * 60, y * 90, 200)) for x in range(4)) for y in range(3)])
+
+
+def png_palette():
+    return png(4, 2, 3, [bytes((0, 1, 2, 1)), bytes((2, 1, 0, 0))],
+               bytes((255, 255, 255, 0, 0, 255, 0, 128, 0)))
+
+
+def png_rgba():
+    return png(2, 2, 6, [bytes((255, 0, 0, 255, 0, 0, 255, 128))] * 2)
+
+
 def sample(name):
     with open(os.path.join(PICS, name), "rb") as f:
         return f.read()
@@ -83,11 +117,17 @@ seeds = {
     "bitfields16.bmp": (BITMAP, bitfields16()),
     "triangle.jpg": (JPEG, sample("triangle.jpg")),
     "icon32.ico": (ICON, icon()),
-    "right_triangle.wmf": (METAFILE, sample("right_triangle.wmf")),
-    "circle.emf": (METAFILE, sample("circle.emf")),
+    "answer-rgb.png": (ANSWER, png_rgb()),
+    "answer-palette.png": (ANSWER, png_palette()),
+    "answer-rgba.png": (ANSWER, png_rgba()),
 }
 
 os.makedirs(OUT, exist_ok=True)
 for name, (cls, data) in seeds.items():
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(bytes((cls,)) + data)
+
+os.makedirs(METAFILES, exist_ok=True)
+for folder, name in [(PICS, "circle.emf"), (PICS, "right_triangle.wmf")] + [
+        (BAD_METAFILES, bad) for bad in sorted(os.listdir(BAD_METAFILES))]:
+    shutil.copyfile(os.path.join(folder, name), os.path.join(METAFILES, name))

@@ -1,23 +1,29 @@
 #include "Metafile.h"
 
-#include <foundation/Codec.h>
+#include "PictureCaps.h"
+#include "Raster.h"
 
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-#include <locale.h>
+#include <QCache>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace Pictures::Metafile {
 namespace {
 
-quint16 le16(const QByteArray& data, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
-    return quint16(p[0] | p[1] << 8);
-}
+const QString HelperName = QStringLiteral("kv2metafile");
+
+// The pictures kept, by their pixel memory: room for the largest drawable
+// picture (Qt's image memory limit), or a topic's ordinary metafiles many
+// times over. A refusal is kept at the cost of a small entry, so refusals
+// too are bounded in number.
+constexpr qsizetype CacheBytes = 128 * 1024 * 1024;
+constexpr qsizetype EntryCost = 1024;
 
 quint32 le32(const QByteArray& data, qsizetype at)
 {
@@ -25,167 +31,141 @@ quint32 le32(const QByteArray& data, qsizetype at)
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
 
-QByteArray emfToSvg(const QByteArray& data)
+struct Helper
 {
-    generatorOptions options{};
-    options.nameSpace = nullptr;
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    char* out = nullptr;
-    size_t length = 0;
-    QByteArray copy = data;
-    const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
-    QByteArray svg;
-    if (ok && out)
-        svg = QByteArray(out, qsizetype(length));
-    std::free(out);
-    return svg;
-}
-
-// libwmf writes the metafile's text bytes as they are, which for a Russian
-// metafile is code page 1251; the SVG must be UTF-8.
-QByteArray wmfToSvg(const QByteArray& data)
-{
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    // A metafile that does not play is refused quietly: libwmf would print
-    // its complaints to the program's error output.
-    const unsigned long flags =
-        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api)
-            wmf_api_destroy(api);
-        return {};
-    }
-    QByteArray copy = data;
-    QByteArray svg;
-    wmfD_Rect bbox{};
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(copy.data()), long(copy.size())) ==
-            wmf_E_None &&
-        wmf_scan(api, 0, &bbox) == wmf_E_None) {
-        wmf_svg_t* device = WMF_SVG_GetData(api);
-        device->out = wmf_stream_create(api, nullptr);
-        device->bbox = bbox;
-        unsigned int width = 0;
-        unsigned int height = 0;
-        wmf_display_size(api, &width, &height, 96, 96);
-        device->width = width;
-        device->height = height;
-        const bool played = device->out && wmf_play(api, 0, &bbox) == wmf_E_None;
-        char* buffer = nullptr;
-        unsigned long length = 0;
-        if (device->out)
-            wmf_stream_destroy(api, device->out, &buffer, &length);
-        if (played && buffer && width > 0 && height > 0)
-            svg = Foundation::Codec::fromCp1251(QByteArray(buffer, qsizetype(length))).toUtf8();
-        // The memory stream's buffer comes from libwmf's own allocator.
-        if (buffer)
-            wmf_free(api, buffer);
-        wmf_mem_close(api);
-    }
-    wmf_api_destroy(api);
-    return svg;
-}
-
-// libemf2svg reads the header's description as two strings: the first up
-// to its end mark, the second from there on for as many 16-bit characters as
-// the whole description. All of it must lie in the data.
-bool descriptionFits(const QByteArray& data, qint64 headerSize)
-{
-    const qint64 count = le32(data, 60);
-    const qint64 offset = le32(data, 64);
-    if (offset == 0)
-        return true;
-    if (offset < 88 || offset + 2 * count > headerSize)
-        return false;
-    for (qint64 i = 0; i < count; ++i) {
-        if (le16(data, offset + 2 * i) == 0)
-            return offset + 2 * (i + 1) + 2 * count <= data.size();
-    }
-    return false;
-}
-
-// libemf2svg draws text given as glyph indices by looking its font up with
-// fontconfig and then finalising fontconfig, which Qt is still using: a
-// later font lookup aborts or reads freed memory. The records are walked as
-// libemf2svg walks them, from the header to the end record.
-bool hasGlyphIndexText(const QByteArray& data, qint64 headerSize)
-{
-    constexpr quint32 EndOfFile = 14;
-    constexpr quint32 ExtTextOutA = 83;
-    constexpr quint32 ExtTextOutW = 84;
-    constexpr qint64 OptionsAt = 52;
-    constexpr quint32 GlyphIndex = 0x10;
-    for (qint64 at = headerSize; at + 8 <= data.size();) {
-        const quint32 type = le32(data, at);
-        const qint64 size = le32(data, at + 4);
-        if ((type == ExtTextOutA || type == ExtTextOutW) && size >= OptionsAt + 4 &&
-            at + OptionsAt + 4 <= data.size() && (le32(data, at + OptionsAt) & GlyphIndex))
-            return true;
-        if (type == EndOfFile || size < 8)
-            break;
-        at += size;
-    }
-    return false;
-}
-
-// The converters print coordinates with the C library's formatting, which
-// follows the numeric locale: under a Russian one (set by every Qt program
-// from the environment) they would write decimal commas into the SVG and
-// the picture would come out broken. This thread formats in the C locale
-// while they run.
-class CNumericLocale
-{
-public:
-    CNumericLocale()
-        : m_locale(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))),
-          m_previous(m_locale ? uselocale(m_locale) : nullptr)
-    {}
-    ~CNumericLocale()
-    {
-        if (!m_locale)
-            return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t m_locale;
-    locale_t m_previous;
+    // Empty: kv2metafile, looked up when it runs.
+    QString program;
+    QStringList arguments;
+    int timeoutMs = DefaultTimeoutMs;
 };
+
+struct State
+{
+    QMutex mutex;
+    Helper helper;
+    QCache<QByteArray, QImage> pictures{CacheBytes};
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// The helper is installed beside the programs, as the station finds the
+// server program: in the program's own folder, else on PATH.
+QString helperProgram()
+{
+    const QString folder =
+        QCoreApplication::instance()
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const QFileInfo own(folder + u'/' + HelperName);
+    if (own.isFile() && own.isExecutable())
+        return own.filePath();
+    return QStandardPaths::findExecutable(HelperName);
+}
+
+// The most a drawable picture's PNG can take: its pixels uncompressed, with
+// room for PNG's row filters and framing.
+qint64 answerCap()
+{
+    const qint64 pixels = qint64(MaxSide) * MaxSide * 4;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return (limit > 0 ? qMin(limit, pixels) : pixels) + 1024 * 1024;
+}
+
+// What the helper wrote when it exited by itself with status 0 in time and
+// within the cap; empty otherwise. Its error output is dropped.
+QByteArray runHelper(const Helper& helper, const QByteArray& data)
+{
+    const QString program = helper.program.isEmpty() ? helperProgram() : helper.program;
+    if (program.isEmpty())
+        return {};
+    const QDeadlineTimer deadline(helper.timeoutMs);
+    QProcess process;
+    const auto refuse = [&process] {
+        process.kill();
+        process.waitForFinished();
+        return QByteArray();
+    };
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, helper.arguments);
+    if (!process.waitForStarted(int(deadline.remainingTime())))
+        return refuse();
+    process.write(data);
+    process.closeWriteChannel();
+    const qint64 cap = answerCap();
+    QByteArray answer;
+    while (process.state() == QProcess::Running) {
+        if (deadline.hasExpired())
+            return refuse();
+        // A helper that closed its output has nothing more to say: wait
+        // for its end instead of for output.
+        if (!process.waitForReadyRead(int(deadline.remainingTime())) &&
+            process.state() == QProcess::Running)
+            process.waitForFinished(int(deadline.remainingTime()));
+        answer += process.readAllStandardOutput();
+        if (answer.size() > cap)
+            return refuse();
+    }
+    answer += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        answer.size() > cap)
+        return {};
+    return answer;
+}
 
 } // namespace
 
-bool isEnhanced(const QByteArray& data)
+bool hasSignature(const QByteArray& data)
 {
-    constexpr qsizetype Header = 88;
-    if (data.size() < Header || le32(data, 0) != 1 || le32(data, 40) != 0x464D4520)
+    if (data.size() > MaxMetafileBytes)
         return false;
-    const qint64 headerSize = le32(data, 4);
-    return headerSize >= Header && headerSize <= data.size() && descriptionFits(data, headerSize) &&
-           !hasGlyphIndexText(data, headerSize);
+    const bool enhanced = data.size() >= 88 && le32(data, 0) == 1 && le32(data, 40) == 0x464D4520;
+    const bool placeable = data.size() >= 40 && le32(data, 0) == 0x9AC6CDD7;
+    return enhanced || placeable;
 }
 
-bool isPlaceable(const QByteArray& data)
+QImage toImage(const QByteArray& data)
 {
-    constexpr qsizetype PlaceableHeader = 22;
-    constexpr qsizetype LargestRecordAt = PlaceableHeader + 12;
-    // The largest record is counted in 16-bit words.
-    return data.size() >= PlaceableHeader + 18 && le32(data, 0) == 0x9AC6CDD7 &&
-           qint64(le32(data, LargestRecordAt)) * 2 <= data.size() - PlaceableHeader;
+    if (!hasSignature(data))
+        return {};
+    const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    State& s = state();
+    Helper helper;
+    {
+        const QMutexLocker lock(&s.mutex);
+        if (const QImage* kept = s.pictures.object(key))
+            return *kept;
+        helper = s.helper;
+    }
+    // Run without the lock: other threads' pictures need not wait for this.
+    const QImage image = fromAnswer(runHelper(helper, data));
+    const QMutexLocker lock(&s.mutex);
+    s.pictures.insert(key, new QImage(image), qMax(image.sizeInBytes(), EntryCost));
+    return image;
 }
 
-QByteArray toSvg(const QByteArray& data)
+QImage fromAnswer(const QByteArray& answer)
 {
-    const CNumericLocale numbers;
-    if (isEnhanced(data))
-        return emfToSvg(data);
-    if (isPlaceable(data))
-        return wmfToSvg(data);
-    return {};
+    static const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!answer.startsWith(PngSignature))
+        return {};
+    return decodeRaster(answer, "PNG");
+}
+
+void setHelper(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    State& s = state();
+    const QMutexLocker lock(&s.mutex);
+    s.helper = Helper{program, arguments, timeoutMs};
+    s.pictures.clear();
+}
+
+void resetHelper()
+{
+    setHelper({}, {}, DefaultTimeoutMs);
 }
 
 } // namespace Pictures::Metafile

@@ -15,7 +15,7 @@ namespace Pictures {
 void registerPictureClasses();
 
 // The picture drawn at its own size; a null image when it does not decode.
-// Metafiles draw their text, so a QGuiApplication must exist for those.
+// Metafiles are drawn by a helper program (Metafile.h).
 QImage toImage(const Questions::TPicture& picture);
 
 } // namespace Pictures

@@ -1,12 +1,11 @@
 #include "TestUtil.h"
 
 #include <questions/PictureClasses.h>
-#include <questions/pictures/Metafile.h>
 #include <questions/pictures/Pictures.h>
+#include <questions/pictures/helper/MetafileDrawing.h>
 
 #include <QBuffer>
 
-#include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -119,30 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, SamplePictures,
 
 TEST(Metafiles, KeepTheirCyrillicText)
 {
-    const QString wmf = QString::fromUtf8(
-        Pictures::Metafile::toSvg(TestUtil::readAll(Pics + QStringLiteral("right_triangle.wmf"))));
+    using Pictures::MetafileDrawing::toSvg;
+    const QString wmf =
+        QString::fromUtf8(toSvg(TestUtil::readAll(Pics + QStringLiteral("right_triangle.wmf"))));
     EXPECT_TRUE(wmf.contains(TestUtil::u8("гипотенуза"))) << wmf.toStdString();
-    const QString emf = QString::fromUtf8(
-        Pictures::Metafile::toSvg(TestUtil::readAll(Pics + QStringLiteral("circle.emf"))));
+    const QString emf =
+        QString::fromUtf8(toSvg(TestUtil::readAll(Pics + QStringLiteral("circle.emf"))));
     EXPECT_TRUE(emf.contains(TestUtil::u8("радиус"))) << emf.toStdString();
-}
-
-// Under a locale that writes decimal commas (as a Qt program on a Russian
-// desktop runs) the metafiles convert exactly as under the C locale.
-TEST(Metafiles, ConvertAlikeUnderADecimalCommaLocale)
-{
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* name : {"right_triangle.wmf", "circle.emf"}) {
-        SCOPED_TRACE(name);
-        const QByteArray data = TestUtil::readAll(Pics + QLatin1String(name));
-        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"));
-        const QByteArray russian = Pictures::Metafile::toSvg(data);
-        std::setlocale(LC_NUMERIC, "C");
-        const QByteArray plain = Pictures::Metafile::toSvg(data);
-        EXPECT_FALSE(plain.isEmpty());
-        EXPECT_EQ(russian, plain);
-    }
-    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 // libwmf would take twice the declared largest record in bytes before
@@ -150,12 +132,12 @@ TEST(Metafiles, ConvertAlikeUnderADecimalCommaLocale)
 TEST(Metafiles, DeclaringARecordLargerThanTheFileIsRefused)
 {
     const QByteArray sound = placeableWmf(320, 240);
-    EXPECT_TRUE(Pictures::Metafile::isPlaceable(sound));
-    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 0x40000000)));
-    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 0xFFFFFFFF)));
+    EXPECT_TRUE(Pictures::MetafileDrawing::isPlaceable(sound));
+    EXPECT_FALSE(Pictures::MetafileDrawing::isPlaceable(placeableWmf(320, 240, 0x40000000)));
+    EXPECT_FALSE(Pictures::MetafileDrawing::isPlaceable(placeableWmf(320, 240, 0xFFFFFFFF)));
     // The whole metafile after the placeable header is 19 words.
-    EXPECT_TRUE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 19)));
-    EXPECT_FALSE(Pictures::Metafile::isPlaceable(placeableWmf(320, 240, 20)));
+    EXPECT_TRUE(Pictures::MetafileDrawing::isPlaceable(placeableWmf(320, 240, 19)));
+    EXPECT_FALSE(Pictures::MetafileDrawing::isPlaceable(placeableWmf(320, 240, 20)));
     Pictures::registerPictureClasses();
     EXPECT_TRUE(PictureClasses::readable(QStringLiteral("TMetafile"), sound));
     EXPECT_FALSE(
@@ -187,7 +169,7 @@ TEST_P(EnhancedMetafileDescriptions, MustLieInTheData)
 {
     const Description& d = GetParam();
     const QByteArray emf = enhancedMetafile(d.text, d.count, d.offset);
-    EXPECT_EQ(Pictures::Metafile::isEnhanced(emf), d.enhanced);
+    EXPECT_EQ(Pictures::MetafileDrawing::isEnhanced(emf), d.enhanced);
     if (!d.enhanced) {
         Pictures::registerPictureClasses();
         EXPECT_FALSE(PictureClasses::readable(QStringLiteral("TMetafile"), emf));
@@ -208,10 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Description{"SecondStringPastTheData", LongApp, 17, 88, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// To draw text given as glyph indices libemf2svg finalises fontconfig,
-// which Qt goes on using.
-TEST(Metafiles, TextAsGlyphIndicesIsRefused)
+// To draw text given as glyph indices libemf2svg looks its font up with
+// fontconfig and then finalises fontconfig. The helper converts before Qt
+// first looks a font up, so such text is drawn.
+TEST(Metafiles, TextAsGlyphIndicesIsDrawn)
 {
+    // Liberation Serif, bold, 22 pixels high, as object 1, then selected.
+    QByteArray font = le32(82) + le32(104) + le32(1) + le32(-22) + le32(0) + le32(0) + le32(0) +
+                      le32(700) + QByteArray(8, '\0');
+    for (QChar c : QStringLiteral("Liberation Serif"))
+        font += le16(c.unicode());
+    font = font.leftJustified(104, '\0') + le32(37) + le32(12) + le32(1);
     // One "A" written with the given options, then its one advance.
     const auto textOut = [](int options) {
         return le32(84) + le32(84) + le32(0) + le32(0) + le32(10) + le32(10) + le32(1) +
@@ -219,11 +208,13 @@ TEST(Metafiles, TextAsGlyphIndicesIsRefused)
                le32(options) + le32(0) + le32(0) + le32(10) + le32(10) + le32(80) + le16('A') +
                le16(0) + le32(10);
     };
-    EXPECT_TRUE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0))));
-    EXPECT_TRUE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0x0004))));
-    EXPECT_FALSE(Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0x0010))));
-    EXPECT_FALSE(
-        Pictures::Metafile::isEnhanced(enhancedMetafile({}, 0, 0, textOut(0) + textOut(0x0016))));
+    Pictures::registerPictureClasses();
+    for (const int options : {0x0000, 0x0010, 0x0016}) {
+        SCOPED_TRACE(options);
+        const QByteArray emf = enhancedMetafile({}, 0, 0, font + textOut(0) + textOut(options));
+        EXPECT_TRUE(PictureClasses::readable(QStringLiteral("TMetafile"), emf));
+        EXPECT_EQ(Pictures::toImage({QStringLiteral("TMetafile"), emf}).size(), QSize(100, 100));
+    }
 }
 
 TEST(PictureClassChecks, RejectWhatDoesNotDecode)

@@ -73,6 +73,37 @@ TEST_F(Kv2tool, CompilePrintsTheLogAndDumpPrintsTheQuestions)
     EXPECT_EQ(first[u"answers"][0][u"text"].toString(), u8("Круг \"О\""));
 }
 
+// Each damaged metafile made the converters crash or read past their data:
+// the compile keeps its question without the picture, and the next
+// question's picture is still drawn.
+TEST_F(Kv2tool, CompileDropsADamagedMetafileAndGoesOn)
+{
+    const QDir bad(QStringLiteral(KV2_TEST_DATA "/bad-metafiles"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("pics"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KV2_SAMPLES "/pics/circle.emf"), path("pics/circle.emf")));
+    for (const QString& name : bad.entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QFile::copy(bad.filePath(name), path("pics/damaged.emf")));
+        TestUtil::writeAll(path("topic.QST"), "?1\r\nDamaged\r\n@pics\\damaged.emf\r\n+a\r\n-b\r\n"
+                                              "?2\r\nSound\r\n@pics\\circle.emf\r\n+a\r\n-b\r\n");
+        const ToolRun compile =
+            kv2tool({QStringLiteral("compile"), QStringLiteral("topic.QST")}, m_dir.path());
+        EXPECT_EQ(compile.status, 0) << compile.err.toStdString();
+        EXPECT_TRUE(compile.out.contains(u8("Общее количество вопросов: 2")))
+            << compile.out.toStdString();
+
+        const ToolRun dump = kv2tool({QStringLiteral("dump"), path("topic.qsz")});
+        EXPECT_EQ(dump.status, 0) << dump.err.toStdString();
+        const QStringList json = dump.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(json.size(), 2);
+        EXPECT_TRUE(QJsonDocument::fromJson(json[0].toUtf8())[u"picture"].isNull());
+        EXPECT_EQ(QJsonDocument::fromJson(json[1].toUtf8())[u"picture"][u"class"].toString(),
+                  QStringLiteral("TMetafile"));
+        QFile::remove(path("pics/damaged.emf"));
+    }
+}
+
 TEST_F(Kv2tool, ExitStatusesForDamageAndUnwritableFiles)
 {
     const ToolRun cut =

@@ -731,6 +731,28 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
+    // Metafiles are drawn by the helper program: a sound one is shown at
+    // its size, a damaged one leaves its question without a picture.
+    void metafilePictures()
+    {
+        const QByteArray circle =
+            TestUtil::readAll(QStringLiteral(KV2_TEST_DATA "/../../samples/pics/circle.emf"));
+        const QByteArray damaged = TestUtil::readAll(
+            QStringLiteral(KV2_TEST_DATA "/bad-metafiles/emf-dib-brush-past-the-data.emf"));
+        Work work(Setup()
+                      .withTopic("?1\r\nЧто на рисунке?\r\n@circle.emf\r\n+Круг\r\n-Квадрат\r\n"
+                                 "?2\r\nПовреждённый рисунок\r\n@damaged.emf\r\n+Да\r\n-Нет\r\n")
+                      .withOptions("ShowRightAnswers=0\r\n")
+                      .withFile("circle.emf", circle)
+                      .withFile("damaged.emf", damaged));
+        work.show();
+        QVERIFY(work.child("ScrBoxImage")->isVisible());
+        QCOMPARE(work.child<QLabel>("QstImage")->pixmap().size(), QSize(320, 240));
+        work.pressNext();
+        QCOMPARE(work.session().QuestionNo(), 2);
+        QVERIFY(work.child("ScrBoxImage")->isHidden());
+    }
+
     void hiddenIndicators_data()
     {
         QTest::addColumn<QByteArray>("options");
