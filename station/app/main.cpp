@@ -13,6 +13,7 @@
 #include <memory>
 #include <widgets/MessageBoxes.h>
 #include <widgets/ProgramStart.h>
+#include <widgets/WaitCursor.h>
 
 namespace {
 
@@ -21,8 +22,13 @@ namespace {
 void runTestWindow(QWidget* parent, Station::WorkStart& start)
 {
     Station::TFrmMain form(parent);
-    auto work = std::make_unique<Station::StationWork>(form, start.Language, start.Configuration,
-                                                       start.Topics, start.Request);
+    std::unique_ptr<Station::StationWork> work;
+    {
+        // The ticked sources compile and the question files are read first.
+        const Widgets::WaitCursor busy;
+        work = std::make_unique<Station::StationWork>(form, start.Language, start.Configuration,
+                                                      start.Topics, start.Request);
+    }
     form.setWork(std::move(work));
     form.exec();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 namespace Station {
 
 // Keeps the desktop's screen saver from starting while it lives, through
 // the session bus's org.freedesktop.ScreenSaver service. Where the session
-// has no such service, or no session bus, it does nothing.
+// has no such service, or no session bus, it does nothing. The service is
+// asked without waiting for its answer, so a slow bus never holds up the
+// test window; a hold granted after the inhibitor is gone is given back at
+// once.
 class ScreenSaverInhibitor
 {
 public:
@@ -15,10 +19,16 @@ public:
     ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
     ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
 
-    bool active() const { return m_cookie.has_value(); }
+    // Whether the service granted the hold (known once it answered).
+    bool active() const { return m_hold->cookie.has_value(); }
 
 private:
-    std::optional<unsigned> m_cookie;
+    struct Hold
+    {
+        std::optional<unsigned> cookie;
+        bool released = false;
+    };
+    std::shared_ptr<Hold> m_hold = std::make_shared<Hold>();
 };
 
 } // namespace Station

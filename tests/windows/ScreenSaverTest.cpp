@@ -91,13 +91,20 @@ private Q_SLOTS:
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
         {
             ScreenSaverInhibitor inhibitor;
-            QVERIFY(inhibitor.active());
+            QTRY_VERIFY(inhibitor.active());
         }
         QTRY_COMPARE(saver.count.load(), 2);
+        // Gone before the service answered: the hold is given back when
+        // the answer comes.
+        {
+            ScreenSaverInhibitor inhibitor;
+        }
+        QTRY_COMPARE(saver.count.load(), 4);
         thread.quit();
         QVERIFY(thread.wait(5000));
         QCOMPARE(saver.calls[0], QStringLiteral("Inhibit Kvilant2: A pupil's work is in progress"));
         QCOMPARE(saver.calls[1], QStringLiteral("UnInhibit 42"));
+        QCOMPARE(saver.calls[3], QStringLiteral("UnInhibit 42"));
         service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
         QDBusConnection::disconnectFromBus(QStringLiteral("screen saver"));
     }
