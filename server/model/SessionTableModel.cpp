@@ -92,6 +92,40 @@ std::optional<double> cellValue(const TSession& s, int column)
     }
 }
 
+bool isNumberColumn(int column)
+{
+    return column == PointsColumn || column == MaxPointsColumn || column == AverageColumn ||
+           column == MarkColumn;
+}
+
+QVariant typedValue(const TSession& s, int column)
+{
+    if (const QString* text = sentText(s, column))
+        return *text;
+    const std::optional<double> value = cellValue(s, column);
+    if (!value || (!isNumberColumn(column) && !std::isfinite(*value)))
+        return {};
+    if (isNumberColumn(column))
+        return *value;
+    const QDateTime moment = Foundation::DateTime::toQDateTime(*value);
+    if (column == EndDateColumn)
+        return moment.date();
+    return moment.time();
+}
+
+// The exact value behind a number cell, which shows two digits at most.
+QString exactNumber(const TSession& s, int column)
+{
+    const std::optional<double> value = cellValue(s, column);
+    if (!value)
+        return {};
+    if (!std::isfinite(*value))
+        return formatNumber(*value);
+    QString text = QString::number(*value, 'g', 15);
+    text.replace(u'.', Foundation::Locale::current().decimalSeparator);
+    return text;
+}
+
 QString cellText(const TSession& s, int column)
 {
     if (const QString* text = sentText(s, column))
@@ -130,7 +164,7 @@ SessionTableModel::SessionTableModel(Statistics::TScorehaller& endpoint, QObject
             &SessionTableModel::sessionChanged);
     connect(&endpoint, &Statistics::TScorehaller::sessionClosed, this,
             &SessionTableModel::sessionChanged);
-    connect(&endpoint, &QObject::destroyed, this, &SessionTableModel::endpointDestroyed);
+    connect(&endpoint, &QObject::destroyed, this, &SessionTableModel::detach);
 }
 
 int SessionTableModel::rowCount(const QModelIndex& parent) const
@@ -153,6 +187,12 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const
         return cellText(s, index.column());
     case StateRole:
         return int(s.State);
+    case ValueRole:
+        return typedValue(s, index.column());
+    case Qt::ToolTipRole:
+        if (isNumberColumn(index.column()))
+            return exactNumber(s, index.column());
+        return {};
     default:
         return {};
     }
@@ -224,8 +264,11 @@ void SessionTableModel::sessionChanged(qsizetype index)
     Q_EMIT dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
 }
 
-void SessionTableModel::endpointDestroyed()
+void SessionTableModel::detach()
 {
+    if (!m_endpoint)
+        return;
+    disconnect(m_endpoint, nullptr, this, nullptr);
     beginResetModel();
     m_endpoint = nullptr;
     m_order.clear();

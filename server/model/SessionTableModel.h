@@ -49,10 +49,16 @@ public:
         // The session's State as an int: 0 running, 1 completed, 2 broken
         // off; also the number of the row's picture.
         StateRole = Qt::UserRole + 1,
+        // The cell's value as such, for sorting and for spreadsheets: the
+        // text of a text column, a double for a number column, a QTime for
+        // a time column (a work's duration as the time of day it equals), a
+        // QDate for the date column; null for an empty cell.
+        ValueRole,
     };
 
     // Shows the sessions ENDPOINT holds and follows the ones it opens and
-    // changes. The table empties when the endpoint is destroyed.
+    // changes. The table empties when the endpoint is destroyed, or before,
+    // at detach().
     explicit SessionTableModel(Statistics::TScorehaller& endpoint, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -60,6 +66,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // Lets go of the endpoint and empties the table; called before the
+    // endpoint is destroyed, so that nothing reads a session on its way out.
+    void detach();
 
     // The built-in header of COLUMN.
     static QString builtInHeader(int column);
@@ -84,7 +94,6 @@ public:
 private:
     void sessionOpened(qsizetype index);
     void sessionChanged(qsizetype index);
-    void endpointDestroyed();
 
     const Statistics::TSession& sessionAt(qsizetype index) const;
     std::weak_ordering compare(qsizetype a, qsizetype b) const;

@@ -176,7 +176,11 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     }
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    // The table lets go of the endpoint before the endpoint goes.
+    m_model->detach();
+}
 
 void TFrmMain::setView(View view)
 {
@@ -282,6 +286,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     m_closed = true;
     m_tray->Remove();
     m_detailsSession = nullptr;
+    m_model->detach();
     m_server.reset();
     QCoreApplication::quit();
 }

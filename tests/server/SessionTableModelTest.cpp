@@ -188,6 +188,36 @@ TEST_F(SessionTable, AnswersFillTheNumbersAndTimes)
     EXPECT_EQ(model->data(model->index(0, 0), SessionTableModel::StateRole), QVariant(2));
 }
 
+// What sorting and spreadsheets take: each cell's value as such, and the
+// exact number behind a number cell as its tooltip.
+TEST_F(SessionTable, CellsGiveTheirValuesAsSuch)
+{
+    TSession& s = open(u8("Иванов Иван"));
+    answer(s, 3, 2.5, 3);
+    s.StartTime = at(2024, 3, 2, 9, 0, 0);
+    s.LastTime = at(2024, 3, 2, 9, 1, 30);
+    const auto value = [this](int column) {
+        return model->data(model->index(0, column), SessionTableModel::ValueRole);
+    };
+    EXPECT_EQ(value(SessionTableModel::PupilColumn), QVariant(u8("Иванов Иван")));
+    EXPECT_EQ(value(SessionTableModel::PointsColumn), QVariant(2.5));
+    EXPECT_EQ(value(SessionTableModel::AverageColumn).toDouble(), 2.5 / 3);
+    EXPECT_EQ(value(SessionTableModel::StartColumn), QVariant(QTime(9, 0, 0)));
+    EXPECT_EQ(value(SessionTableModel::WorkTimeColumn), QVariant(QTime(0, 1, 30)));
+    EXPECT_EQ(value(SessionTableModel::EndDateColumn), QVariant(QDate(2024, 3, 2)));
+    EXPECT_EQ(cell(0, SessionTableModel::AverageColumn), QStringLiteral("0,83"));
+    EXPECT_EQ(model->data(model->index(0, SessionTableModel::AverageColumn), Qt::ToolTipRole),
+              QVariant(QStringLiteral("0,833333333333333")));
+    EXPECT_EQ(model->data(model->index(0, SessionTableModel::StartColumn), Qt::ToolTipRole),
+              QVariant());
+
+    // Empty cells have no value.
+    open(u8("Петров Пётр"));
+    EXPECT_FALSE(
+        model->data(model->index(1, SessionTableModel::AverageColumn), SessionTableModel::ValueRole)
+            .isValid());
+}
+
 TEST_F(SessionTable, SamePupilTwiceGivesTwoRows)
 {
     TSession& first = open(u8("Петрова Анна"));
@@ -341,9 +371,12 @@ TEST_F(SessionTable, FollowsTheEndpointsLifetime)
     EXPECT_EQ(late.session(0)->PupilName, u8("Андреев"));
 
     SignalLog log(*model);
+    late.detach();
+    EXPECT_EQ(late.rowCount(), 0);
     server.reset();
     EXPECT_EQ(log.lines, QStringList({QStringLiteral("reset")}));
     EXPECT_EQ(model->rowCount(), 0);
+    // A table let go of no longer follows the endpoint.
     EXPECT_EQ(late.rowCount(), 0);
 }
 
