@@ -4,13 +4,13 @@
 #include <server/windows/FrmMain.h>
 #include <statistics/Mailslot.h>
 #include <statistics/StatMessages.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/ProgramStart.h>
 
 #include <QApplication>
 
 #include <cstdio>
 #include <memory>
-#include <widgets/MessageBoxes.h>
-#include <widgets/ProgramStart.h>
 
 int main(int argc, char** argv)
 {

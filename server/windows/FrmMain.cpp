@@ -8,6 +8,9 @@
 #include <statistics/Mailslot.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/StatMessages.h>
+#include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/PlainText.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,9 +24,6 @@
 #include <QTimer>
 
 #include <array>
-#include <widgets/Language.h>
-#include <widgets/MessageBoxes.h>
-#include <widgets/PlainText.h>
 
 namespace Server {
 namespace {

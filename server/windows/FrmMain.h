@@ -1,9 +1,10 @@
 #pragma once
 
+#include <widgets/WindowNotices.h>
+
 #include <QMainWindow>
 
 #include <memory>
-#include <widgets/WindowNotices.h>
 
 class QItemSelection;
 class QLabel;

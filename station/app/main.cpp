@@ -6,14 +6,14 @@
 #include <station/windows/FrmLogin.h>
 #include <station/windows/FrmMain.h>
 #include <statistics/StatMessages.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/ProgramStart.h>
+#include <widgets/WaitCursor.h>
 
 #include <QApplication>
 #include <QDir>
 
 #include <memory>
-#include <widgets/MessageBoxes.h>
-#include <widgets/ProgramStart.h>
-#include <widgets/WaitCursor.h>
 
 namespace {
 

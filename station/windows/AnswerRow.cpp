@@ -2,6 +2,8 @@
 
 #include "WindowPictures.h"
 
+#include <widgets/PlainText.h>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -9,8 +11,6 @@
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-
-#include <widgets/PlainText.h>
 
 namespace Station {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "ui_FrmAbout.h"
 
+#include <widgets/Language.h>
+
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
-
-#include <widgets/Language.h>
 
 namespace Station {
 

@@ -6,15 +6,14 @@
 #include <foundation/Error.h>
 #include <station/engine/LoginRules.h>
 #include <station/engine/QuickStart.h>
+#include <widgets/FrmConfirm.h>
+#include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
-
-#include <widgets/FrmConfirm.h>
-#include <widgets/Language.h>
-#include <widgets/MessageBoxes.h>
 
 namespace Station {
 

@@ -7,6 +7,10 @@
 #include <foundation/DateTime.h>
 #include <foundation/Locale.h>
 #include <questions/pictures/Pictures.h>
+#include <widgets/FrmConfirm.h>
+#include <widgets/Language.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/PlainText.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,10 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <widgets/FrmConfirm.h>
-#include <widgets/Language.h>
-#include <widgets/MessageBoxes.h>
-#include <widgets/PlainText.h>
 
 namespace Station {
 namespace {

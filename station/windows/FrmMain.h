@@ -5,13 +5,13 @@
 
 #include <station/engine/StationWork.h>
 #include <station/engine/TestFrontEnd.h>
+#include <widgets/WindowNotices.h>
 
 #include <QDialog>
 #include <QList>
 #include <QSize>
 
 #include <memory>
-#include <widgets/WindowNotices.h>
 
 class QTimer;
 

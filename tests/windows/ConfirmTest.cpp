@@ -1,13 +1,13 @@
 #include "WindowTestUtil.h"
 
+#include <widgets/FrmConfirm.h>
+#include <widgets/Language.h>
+#include <widgets/WindowNotices.h>
+
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <widgets/FrmConfirm.h>
-#include <widgets/Language.h>
-#include <widgets/WindowNotices.h>
 
 using WindowTest::accessibleNames;
 using WindowTest::ProgramFolder;

@@ -7,6 +7,9 @@
 #include <statistics/SlotPath.h>
 #include <statistics/StatClient.h>
 #include <statistics/StatMessages.h>
+#include <widgets/MessageBoxes.h>
+#include <widgets/PlainText.h>
+#include <widgets/WindowNotices.h>
 
 #include <QHelpEvent>
 #include <QLabel>
@@ -17,9 +20,6 @@
 #include <QToolTip>
 
 #include <functional>
-#include <widgets/MessageBoxes.h>
-#include <widgets/PlainText.h>
-#include <widgets/WindowNotices.h>
 
 using WindowTest::HostileTexts;
 using WindowTest::ProgramFolder;

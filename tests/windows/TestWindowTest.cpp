@@ -12,6 +12,7 @@
 #include <statistics/Scorehaller.h>
 #include <statistics/SlotPath.h>
 #include <statistics/StatMessages.h>
+#include <widgets/MessageBoxes.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <widgets/MessageBoxes.h>
 
 using namespace Station;
 using WindowTest::accessibleNames;

@@ -1,13 +1,13 @@
 #include "WindowTestUtil.h"
 
+#include <widgets/Language.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <widgets/Language.h>
 
 using Widgets::TLanguage;
 using WindowTest::ProgramFolder;
