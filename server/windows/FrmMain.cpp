@@ -1,6 +1,7 @@
 #include "FrmMain.h"
 
 #include "ServerTexts.h"
+#include "StatePictureModel.h"
 #include "TrayIcon.h"
 #include "ui_FrmMain.h"
 
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -33,42 +33,6 @@ using Statistics::TSession;
 // The table keeps the height it was given when the window grows; the
 // details pane takes the rest.
 constexpr int TableHeight = 152;
-
-// The pictures of the three states of a work: running, completed, broken
-// off.
-constexpr std::array<const char*, 3> StatePictures = {
-    ":/images/running.svg",
-    ":/images/completed.svg",
-    ":/images/brokenoff.svg",
-};
-
-// The session table with each row's picture, chosen by the work's state, in
-// its caption cell.
-class StatePictureModel : public QIdentityProxyModel
-{
-public:
-    explicit StatePictureModel(SessionTableModel* table, QObject* parent)
-        : QIdentityProxyModel(parent)
-    {
-        setSourceModel(table);
-        for (std::size_t i = 0; i < StatePictures.size(); ++i)
-            m_pictures[i] = QIcon(QLatin1String(StatePictures[i]));
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DecorationRole || index.column() != SessionTableModel::PupilColumn)
-            return QIdentityProxyModel::data(index, role);
-        // A state no station sends gets no picture.
-        const int state = QIdentityProxyModel::data(index, SessionTableModel::StateRole).toInt();
-        if (state < 0 || state >= int(m_pictures.size()))
-            return {};
-        return m_pictures[std::size_t(state)];
-    }
-
-private:
-    std::array<QIcon, StatePictures.size()> m_pictures;
-};
 
 } // namespace
 
