@@ -7,25 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cassert>
-
 namespace Foundation {
-
-const MessageInfo& messageInfo(Msg id)
-{
-    const auto& info = Messages[size_t(id)];
-    assert(info.id == id);
-    return info;
-}
-
-QString messageKey(Msg id)
-{
-    return QString::fromUtf16(messageInfo(id).key);
-}
-QString defaultMessage(Msg id)
-{
-    return QString::fromUtf16(messageInfo(id).defaultText);
-}
 
 TLanguage::TLanguage(QString programPath, QString fallbackFolder)
     : m_programPath(std::move(programPath)), m_fallbackFolder(std::move(fallbackFolder))
@@ -77,12 +59,12 @@ QString TLanguage::GetMessage(const QString& key, const QString& defaultText) co
 
 QString TLanguage::text(Msg id) const
 {
-    return GetMessage(messageKey(id), defaultMessage(id));
+    return Messages.text(*this, id);
 }
 
 QString TLanguage::format(Msg id, const QList<FormatArg>& args, const Locale& locale) const
 {
-    return formatMessage(text(id), defaultMessage(id), args, locale);
+    return Messages.format(*this, id, args, locale);
 }
 
 const TLanguage& questionBankLanguage()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-#include <array>
+#include "MessageTable.h"
 
 namespace Foundation {
 
@@ -34,16 +32,11 @@ enum class Msg
     rsQstNumber,
 };
 
-struct MessageInfo
-{
-    Msg id;
-    const char16_t* key;
-    const char16_t* defaultText;
-};
+using MessageInfo = MessageEntry<Msg>;
 
 // The one table of message keys with their built-in Russian texts; a
 // language file's "-Messages-" section may replace any of them.
-inline constexpr std::array<MessageInfo, 23> Messages{{
+inline constexpr MessageTable<Msg, 23> Messages{{{
     {Msg::rsFinished, u"rsFinished", u"Вы прошли "},
     {Msg::rsTopics, u"rsTopics", u"по теме:"},
     {Msg::rsTimeSpent, u"rsTimeSpent", u"Затрачено времени: "},
@@ -77,10 +70,16 @@ inline constexpr std::array<MessageInfo, 23> Messages{{
     {Msg::rsControlMode, u"rsControlMode", u"Контроль знаний"},
     {Msg::rsTutorMode, u"rsTutorMode", u"Тренажёр"},
     {Msg::rsQstNumber, u"rsQstNumber", u"№%d из %d"},
-}};
+}}};
+static_assert(Messages.inOrder());
 
-const MessageInfo& messageInfo(Msg id);
-QString messageKey(Msg id);
-QString defaultMessage(Msg id);
+inline QString messageKey(Msg id)
+{
+    return Messages.key(id);
+}
+inline QString defaultMessage(Msg id)
+{
+    return Messages.defaultText(id);
+}
 
 } // namespace Foundation

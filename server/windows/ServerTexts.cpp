@@ -1,20 +1,12 @@
 #include "ServerTexts.h"
 
 #include <foundation/Language.h>
-
-#include <array>
+#include <foundation/MessageTable.h>
 
 namespace Server {
 namespace {
 
-struct TextInfo
-{
-    ServerText id;
-    const char16_t* key;
-    const char16_t* defaultText;
-};
-
-constexpr std::array<TextInfo, 14> Texts{{
+constexpr Foundation::MessageTable<ServerText, 14> Texts{{{
     {ServerText::rsSrvCloseQuery, u"rsSrvCloseQuery", u"Завершить работу сервера статистики?"},
     {ServerText::rsSrvConfirmCaption, u"rsSrvConfirmCaption", u"Подтвердите"},
     {ServerText::rsSrvYes, u"rsSrvYes", u"&Да"},
@@ -31,35 +23,20 @@ constexpr std::array<TextInfo, 14> Texts{{
     {ServerText::rsSrvGuardDropped, u"rsSrvGuardDropped", u"Отброшено посторонних сообщений: %d"},
     {ServerText::rsSrvNotReceiving, u"rsSrvNotReceiving",
      u"Отчёты станций не принимаются: почтовый ящик сервера занят другой программой"},
-}};
-
-// Each text sits at its id's place.
-static_assert([] {
-    for (std::size_t i = 0; i < Texts.size(); ++i) {
-        if (std::size_t(Texts[i].id) != i)
-            return false;
-    }
-    return true;
-}());
-
-const TextInfo& info(ServerText id)
-{
-    return Texts[std::size_t(id)];
-}
+}}};
+static_assert(Texts.inOrder());
 
 } // namespace
 
 QString serverText(const Foundation::TLanguage& language, ServerText id)
 {
-    return language.GetMessage(QString::fromUtf16(info(id).key),
-                               QString::fromUtf16(info(id).defaultText));
+    return Texts.text(language, id);
 }
 
 QString formatServerText(const Foundation::TLanguage& language, ServerText id,
                          const QList<Foundation::FormatArg>& args)
 {
-    return Foundation::formatMessage(serverText(language, id),
-                                     QString::fromUtf16(info(id).defaultText), args);
+    return Texts.format(language, id, args);
 }
 
 } // namespace Server

@@ -125,9 +125,9 @@ TEST(LanguageSeparator, BlankStoresSlash)
 
 TEST(MessageTable, EveryMessageHasItsRowAndItsKey)
 {
-    for (size_t i = 0; i < Messages.size(); ++i) {
-        EXPECT_EQ(size_t(Messages[i].id), i);
-        EXPECT_TRUE(QString::fromUtf16(Messages[i].key).startsWith(QStringLiteral("rs")));
+    for (size_t i = 0; i < Messages.entries.size(); ++i) {
+        EXPECT_EQ(size_t(Messages.entries[i].id), i);
+        EXPECT_TRUE(QString::fromUtf16(Messages.entries[i].key).startsWith(QStringLiteral("rs")));
     }
 }
 
@@ -145,7 +145,7 @@ TEST(EnglishLanguageFile, TranslatesEveryMessageWithMatchingConversions)
         lang.setLanguageFile(QStringLiteral(KV2_BINARY_DIR "/share/kvilant2/") +
                              QString::fromLatin1(name));
         ASSERT_TRUE(QFileInfo::exists(lang.LanguageFile()));
-        for (const MessageInfo& info : Messages) {
+        for (const MessageInfo& info : Messages.entries) {
             const QString key = QString::fromUtf16(info.key);
             // The file's own text: GetMessage would fall back from a text
             // that does not fit.
