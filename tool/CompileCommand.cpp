@@ -4,6 +4,7 @@
 
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
+#include <foundation/LineEnds.h>
 #include <questions/Compiler.h>
 
 #include <QFile>
@@ -74,8 +75,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "kv2tool compile: cannot read the log " << log << '\n';
         return 1;
     }
-    out << Foundation::Codec::fromCp866(file.readAll())
-               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out << Foundation::toLf(Foundation::Codec::fromCp866(file.readAll()));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <foundation/Error.h>
 #include <foundation/Identity.h>
 #include <foundation/Language.h>
+#include <foundation/LineEnds.h>
 #include <station/engine/StationWork.h>
 #include <station/engine/WorkTexts.h>
 #include <statistics/StatMessages.h>
@@ -42,10 +43,7 @@ public:
         QThread::msleep(100);
         return true;
     }
-    static QString lf(QString text)
-    {
-        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
+    static QString lf(const QString& text) { return Foundation::toLf(text); }
 
 private:
     QTextStream& m_out;

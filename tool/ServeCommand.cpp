@@ -54,15 +54,15 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
     qint64 executed = 0;
     QObject::connect(&server, &Statistics::TStatistics::OnReceive, &server,
                      [&](Statistics::TStatMessage& message) {
-        out << jsonLine(message) << '\n';
-        out.flush();
-        // Datagrams already waiting behind the last one stay untaken, so
-        // that exactly COUNT messages are executed and printed.
-        if (count > 0 && ++executed == count) {
-            server.stopReceiving();
-            QCoreApplication::quit();
-        }
-    });
+                         out << jsonLine(message) << '\n';
+                         out.flush();
+                         // Datagrams already waiting behind the last one stay untaken, so
+                         // that exactly COUNT messages are executed and printed.
+                         if (count > 0 && ++executed == count) {
+                             server.stopReceiving();
+                             QCoreApplication::quit();
+                         }
+                     });
     if (options->contains(QStringLiteral("seconds")))
         QTimer::singleShot(int(options->value(QStringLiteral("seconds")) * 1000), qApp,
                            &QCoreApplication::quit);

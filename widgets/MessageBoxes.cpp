@@ -1,6 +1,6 @@
 #include "MessageBoxes.h"
 
-#include "PlainText.h"
+#include <foundation/LineEnds.h>
 
 #include <QApplication>
 #include <QPointer>
@@ -35,7 +35,7 @@ QPointer<QMessageBox> makeBox(QWidget* parent, QMessageBox::Icon icon, const QSt
     box->setIcon(icon);
     box->setWindowTitle(caption.isEmpty() ? programTitle() : caption);
     box->setTextFormat(Qt::PlainText);
-    box->setText(lineBreaks(text));
+    box->setText(Foundation::toLf(text));
     if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     return box;

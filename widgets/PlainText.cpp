@@ -40,13 +40,6 @@ protected:
 
 } // namespace
 
-QString lineBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 void showToolTipsAsPlainText(QApplication& app)
 {
     app.installEventFilter(new PlainToolTips(&app));

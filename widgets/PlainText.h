@@ -8,10 +8,6 @@ class QApplication;
 // windows only as plain text.
 namespace Widgets {
 
-// A text of the question bank or of a datagram as the toolkit shows it: its
-// CR LF and lone CR line ends become LF.
-QString lineBreaks(QString text);
-
 // Makes every widget's tooltip in APP show as plain text. Qt renders a
 // tooltip that looks like HTML as rich text, which loads its <img> sources
 // from local files; the hints come from language files and the pupil's

@@ -5,13 +5,13 @@
 #include "TrayIcon.h"
 #include "ui_FrmMain.h"
 
+#include <foundation/LineEnds.h>
 #include <server/model/SessionTableModel.h>
 #include <statistics/Mailslot.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/StatMessages.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
-#include <widgets/PlainText.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -433,12 +433,11 @@ void TFrmMain::showDetails(const TSession* session)
         QTextCursor end(details->document());
         end.movePosition(QTextCursor::End);
         for (qsizetype i = m_detailsShown; i < session->Details.size(); ++i)
-            end.insertText(u'\n' + Widgets::lineBreaks(session->Details[i]));
+            end.insertText(u'\n' + Foundation::toLf(session->Details[i]));
         if (atEnd)
             bar->setValue(bar->maximum());
     } else {
-        details->setPlainText(session ? Widgets::lineBreaks(session->Details.join(u'\n'))
-                                      : QString());
+        details->setPlainText(session ? Foundation::toLf(session->Details.join(u'\n')) : QString());
     }
     m_detailsSession = session;
     m_detailsShown = session ? session->Details.size() : 0;

@@ -2,7 +2,7 @@
 
 #include "WindowPictures.h"
 
-#include <widgets/PlainText.h>
+#include <foundation/LineEnds.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -98,7 +98,7 @@ AnswerRow::AnswerRow(const QString& text, QWidget* parent)
     m_answer->setTextFormat(Qt::PlainText);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_answer->setText(Widgets::lineBreaks(text));
+    m_answer->setText(Foundation::toLf(text));
     showMark();
 }
 
@@ -139,7 +139,7 @@ int AnswerRow::heightFor(const QString& text, const QFont& font, int width)
     const QRect bounds(0, 0, qMax(1, width - TextIndent), 1 << 20);
     const int textHeight =
         QFontMetrics(font)
-            .boundingRect(bounds, Qt::AlignLeft | Qt::TextWordWrap, Widgets::lineBreaks(text))
+            .boundingRect(bounds, Qt::AlignLeft | Qt::TextWordWrap, Foundation::toLf(text))
             .height();
     const int height = textHeight + 20;
     return height < ReviewPictureSize ? ReviewPictureSize + 4 : height;

@@ -5,12 +5,12 @@
 #include "ui_FrmMain.h"
 
 #include <foundation/DateTime.h>
+#include <foundation/LineEnds.h>
 #include <foundation/Locale.h>
 #include <questions/pictures/Pictures.h>
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
-#include <widgets/PlainText.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -308,7 +308,7 @@ void TFrmMain::answerChecked()
 {
     const TTestSession& s = session();
     m_ui->GaugeMark->setRange(s.QuestionNo() * 100, int(std::lround(s.Points() * 100)));
-    m_markHint = Widgets::lineBreaks(s.MarkText());
+    m_markHint = Foundation::toLf(s.MarkText());
     m_ui->GaugeMark->setToolTip(m_markHint);
     QAccessibleEvent renamed(m_ui->GaugeMark, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
@@ -348,7 +348,7 @@ void TFrmMain::showQuestion()
     const TTestSession& s = session();
     const Questions::TQuestion& question = *s.currentQuestion();
     m_shownQuestion = s.QuestionNo();
-    m_ui->QstMemo->setPlainText(Widgets::lineBreaks(question.Text));
+    m_ui->QstMemo->setPlainText(Foundation::toLf(question.Text));
     showPicture(question);
 
     // The old rows go once the event that replaced them is done with them;

@@ -1,0 +1,12 @@
+#include "LineEnds.h"
+
+namespace Foundation {
+
+QString toLf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace Foundation
