@@ -589,7 +589,9 @@ void TFrmMain::stopTicking()
 void TFrmMain::showSummary(const QString& text)
 {
     Widgets::showMessageBox(this, text);
-    close();
+    // The engine that asked for the summary is still on its way out of the
+    // call: the window closes once it is done.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool TFrmMain::AskYesNo(const QString& question)
