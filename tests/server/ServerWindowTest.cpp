@@ -535,32 +535,19 @@ private Q_SLOTS:
     }
 
     // A header click sorts ascending by that column's values, so 10 comes
-    // after 9; a second click sorts the same way again.
-    void headerClickSortsByValue()
+    // after 9, and a second click sorts the same way again; the menu key in
+    // the table offers the columns, and choosing one sorts as its header
+    // does.
+    void sortsByAColumnsValues_data()
     {
-        ServerWindow s;
-        Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
-        for (const auto& [pupil, points] :
-             {std::pair{"Аверин", 10.0}, std::pair{"Борин", 9.0}, std::pair{"Волин", 2.5}}) {
-            QVERIFY(pc.start(QString::fromUtf8(pupil)));
-            pc.answer(4, points, 12, QStringLiteral("r"));
-        }
-        QTRY_COMPARE(s.column(2), (QStringList{QStringLiteral("10"), QStringLiteral("9"),
-                                               QStringLiteral("2,5")}));
-        QHeaderView* header = s.table()->horizontalHeader();
-        for (int click = 0; click < 2; ++click) {
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
-            QCOMPARE(s.column(2), (QStringList{QStringLiteral("2,5"), QStringLiteral("9"),
-                                               QStringLiteral("10")}));
-            QCOMPARE(s.model().sortColumn(), 2);
-        }
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("header clicks") << false;
+        QTest::newRow("menu key") << true;
     }
 
-    // The menu key in the table offers the columns to sort by; choosing
-    // one sorts as a click on its header does.
-    void menuKeySortsByAColumn()
+    void sortsByAColumnsValues()
     {
+        QFETCH(bool, menu);
         ServerWindow s;
         Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
         for (const auto& [pupil, points] :
@@ -570,14 +557,27 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(s.column(2), (QStringList{QStringLiteral("10"), QStringLiteral("9"),
                                                QStringLiteral("2,5")}));
+        const QStringList ascending{QStringLiteral("2,5"), QStringLiteral("9"),
+                                    QStringLiteral("10")};
+        if (!menu) {
+            QHeaderView* header = s.table()->horizontalHeader();
+            for (int click = 0; click < 2; ++click) {
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+                QCOMPARE(s.column(2), ascending);
+                QCOMPARE(s.model().sortColumn(), 2);
+            }
+            return;
+        }
         QStringList offered;
         QTimer::singleShot(50, this, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction* action : menu->actions())
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            for (QAction* action : popup->actions())
                 offered.append(action->text());
-            menu->actions().value(2)->trigger();
-            menu->close();
+            popup->actions().value(2)->trigger();
+            popup->close();
         });
         s.table()->setFocus();
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
@@ -586,8 +586,7 @@ private Q_SLOTS:
         QCOMPARE(offered.size(), SessionTableModel::ColumnCount);
         QCOMPARE(offered.value(2), s.model().headerData(2, Qt::Horizontal).toString());
         QCOMPARE(s.model().sortColumn(), 2);
-        QCOMPARE(s.column(2),
-                 (QStringList{QStringLiteral("2,5"), QStringLiteral("9"), QStringLiteral("10")}));
+        QCOMPARE(s.column(2), ascending);
     }
 
     // Ctrl+A selects the details pane's text when it has the focus and
