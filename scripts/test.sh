@@ -34,8 +34,9 @@ step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # LeakSanitizer of clang 14 on this glibc now and then crashes in its own
 # tracer while it stops the threads at a program's exit ("Tracer caught
 # signal 11 ... LeakSanitizer has encountered a fatal error"), whatever the
-# program did; seen about once in five runs of the whole suite, never twice
-# in a row. A test that fails gets one more run: a real fault fails both.
+# program did (seen in about one run of the whole suite in five, each time
+# in a different test). A test that fails gets one more run: a real fault
+# fails both.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" --repeat until-pass:2
