@@ -78,12 +78,12 @@ void showMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon
 }
 
 bool askYesNoBox(QWidget* parent, const QString& caption, const QString& text,
-                 const QString& yesText, const QString& noText, bool defaultYes)
+                 const QString& yesText, const QString& noText)
 {
     QPointer<QMessageBox> box = makeBox(parent, QMessageBox::Question, caption, text);
     QPushButton* yes = box->addButton(yesText, QMessageBox::YesRole);
     QPushButton* no = box->addButton(noText, QMessageBox::NoRole);
-    box->setDefaultButton(defaultYes ? yes : no);
+    box->setDefaultButton(no);
     box->setEscapeButton(no);
     box->exec();
     const bool answered = box && box->clickedButton() == yes;

@@ -30,9 +30,9 @@ void showMessageBox(QWidget* parent, const QString& text,
                     QMessageBox::Icon icon = QMessageBox::NoIcon, const QString& caption = {});
 
 // Asks TEXT with the buttons YES_TEXT and NO_TEXT; true exactly when YES_TEXT
-// was pressed. Enter presses NO_TEXT unless DEFAULT_YES, Esc and the close
-// box answer no.
+// was pressed. Enter, Esc and the close box answer no: the boxes ask before
+// what cannot be undone.
 bool askYesNoBox(QWidget* parent, const QString& caption, const QString& text,
-                 const QString& yesText, const QString& noText, bool defaultYes = false);
+                 const QString& yesText, const QString& noText);
 
 } // namespace Widgets

@@ -25,12 +25,10 @@ public:
 
     void hold();
     void release();
-    bool held() const { return m_held; }
-
-    // Whether this platform lets a window hold the keyboard.
-    static bool possible();
 
 private:
+    // Whether this platform lets a window hold the keyboard.
+    static bool possible();
     void tryGrab();
 
     QWidget* m_window;
