@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
   fonts-liberation2 fonts-urw-base35
-  xvfb xauth xdotool imagemagick libx11-dev
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
   dbus-daemon
   clang libclang-rt-dev
   locales

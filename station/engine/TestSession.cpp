@@ -68,6 +68,7 @@ void TTestSession::StartWork()
     m_checked = true;
     Advance();
     m_nextLock = 3;
+    publish();
 }
 
 void TTestSession::Advance()
@@ -76,11 +77,12 @@ void TTestSession::Advance()
         FinishWork(true);
         return;
     }
-    showQuestion(m_questionNo);
+    loadQuestion(m_questionNo);
     ++m_questionNo;
+    m_frontEnd.showQuestion(m_questionNo, m_plannedCount, *currentQuestion());
 }
 
-void TTestSession::showQuestion(int index)
+void TTestSession::loadQuestion(int index)
 {
     m_checked = false;
     Questions::TQuestion* question = Questions.GetQuestion(index);
@@ -103,12 +105,14 @@ void TTestSession::ToggleVariant(int index)
     if (m_checked || m_ending || index < 0 || index >= m_currentAnswers.size())
         return;
     m_currentAnswers[index].Selected = !m_currentAnswers[index].Selected;
+    publish();
 }
 
 void TTestSession::CheckAnswers()
 {
     const double q = answerPoints(m_currentAnswers);
     m_points += q;
+    ++m_answered;
     m_checked = ShowRightAnswers;
     for (CurrentAnswer& a : m_currentAnswers) {
         a.Sign = !a.isRight() ? ReviewSign::None
@@ -132,6 +136,7 @@ void TTestSession::NextPressed()
             Advance();
     }
     m_nextLock = 3;
+    publish();
 }
 
 TimeState TTestSession::levelFor(int left, int limit, TimeState current)
@@ -164,6 +169,7 @@ void TTestSession::Tick()
         }
         m_workTimeState = levelFor(m_workTimeLeft, WorkTimeLimit, m_workTimeState);
     }
+    publish();
 }
 
 int TTestSession::resultCount() const
@@ -182,6 +188,7 @@ void TTestSession::FinishWork(bool completed)
         return;
     m_ending = true;
     m_completed = completed;
+    publish();
     m_frontEnd.stopTicking();
     m_endTime = m_clock();
     if (m_plannedCount == 0)
@@ -190,6 +197,35 @@ void TTestSession::FinishWork(bool completed)
     m_finished = true;
     Q_EMIT OnWorkFinished(completed ? 1 : 2);
     m_frontEnd.showSummary(m_summary);
+}
+
+// While a checked answer is on show (only when right answers are shown),
+// the right variants carry their signs; Next is offered three ticks after
+// each step, never once the work is ending.
+WorkView TTestSession::view() const
+{
+    WorkView view;
+    view.Review = m_checked && ShowRightAnswers && m_questionNo > 0;
+    for (const CurrentAnswer& a : m_currentAnswers) {
+        view.Selected.append(a.Selected);
+        view.Signs.append(view.Review ? a.Sign : ReviewSign::None);
+    }
+    view.QuestionTime = {QstTimeLimit, m_qstTimeLeft, m_qstTimeState};
+    view.WorkTime = {WorkTimeLimit, m_workTimeLeft, m_workTimeState};
+    view.NextOffered = m_questionNo > 0 && m_nextLock <= 0 && !m_ending;
+    view.MarkMaximum = qMax(1, m_answered) * 100;
+    view.MarkPosition = int(std::lround(m_points * 100));
+    if (m_answered > 0)
+        view.MarkText = MarkText();
+    return view;
+}
+
+void TTestSession::publish()
+{
+    // Once the work is finished the window shows its summary and closes.
+    if (m_finished)
+        return;
+    m_frontEnd.showWork(view());
 }
 
 QString TTestSession::MarkText() const

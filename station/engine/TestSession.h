@@ -16,21 +16,6 @@
 
 namespace Station {
 
-enum class TimeState
-{
-    Lime,
-    Yellow,
-    Red
-};
-
-// The review sign of a variant, shown while a checked answer is on show.
-enum class ReviewSign
-{
-    None,
-    RightChosen, // a right variant the pupil selected
-    RightMissed, // a right variant the pupil did not select
-};
-
 // One variant of the question on show, in display order.
 struct CurrentAnswer
 {
@@ -63,9 +48,10 @@ QString SchoolMark(double mark);
 
 // The state and rules of one work, from its start to its result. The window
 // feeds it the Next action, clicks on variants, the confirmed Esc and the
-// one-second tick; the window, the result line and the live reports listen
-// to its notifications, each a signal connected directly, so the engine
-// goes on only after every listener has returned.
+// one-second tick, and the engine tells it what to show after each (the
+// front end's showQuestion and showWork); the result line and the live
+// reports listen to its notifications, each a signal connected directly, so
+// the engine goes on only after every listener has returned.
 class TTestSession : public QObject
 {
     Q_OBJECT
@@ -121,14 +107,11 @@ public:
     // True from the moment FinishWork began: nothing acts on the work then.
     bool Ending() const { return m_ending; }
     bool completed() const { return m_completed; }
-    int NextLock() const { return m_nextLock; }
-    bool nextOffered() const { return m_nextLock <= 0 && !m_ending; }
     bool QstTimerOn() const { return QstTimeLimit > 0 && !HideQstTime; }
     bool WorkTimerOn() const { return WorkTimeLimit > 0 && !HideTotalTime; }
-    int QstTimeLeft() const { return m_qstTimeLeft; }
-    int WorkTimeLeft() const { return m_workTimeLeft; }
-    TimeState QstTimeState() const { return m_qstTimeState; }
-    TimeState WorkTimeState() const { return m_workTimeState; }
+    // What the window is to show now; the front end is told it after every
+    // step of the work.
+    WorkView view() const;
     const QList<CurrentAnswer>& CurrentAnswers() const { return m_currentAnswers; }
     const Questions::TQuestion* currentQuestion() const;
     const QString& ComputerName() const { return m_computerName; }
@@ -153,8 +136,9 @@ Q_SIGNALS:
 
 private:
     void Advance();
-    void showQuestion(int index);
+    void loadQuestion(int index);
     void CheckAnswers();
+    void publish();
     static TimeState levelFor(int left, int limit, TimeState current);
 
     TestFrontEnd& m_frontEnd;
@@ -164,6 +148,7 @@ private:
 
     int m_plannedCount = 0;
     int m_questionNo = 0;
+    int m_answered = 0; // answers checked so far
     double m_points = 0;
     double m_startTime = 0;
     double m_endTime = 0;

@@ -26,7 +26,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Station {
 namespace {
@@ -139,7 +138,6 @@ void TFrmMain::setWork(std::unique_ptr<StationWork> work)
     if (!m_work)
         return;
     TTestSession& s = session();
-    connect(&s, &TTestSession::OnAnswerChecked, this, &TFrmMain::answerChecked);
     if (LiveReporter* reporter = m_work->reporter())
         reporter->setDisplay(&m_notices);
 
@@ -152,7 +150,6 @@ void TFrmMain::setWork(std::unique_ptr<StationWork> work)
         setWindowState(Qt::WindowMaximized);
     }
     applyWorkTexts();
-    render();
 }
 
 void TFrmMain::setScreenSize(const QSize& size)
@@ -176,7 +173,7 @@ void TFrmMain::applyTextSize()
 }
 
 // What the window sets itself and a language file must not override: the
-// caption by mode, the indicators the options hide, the mark's hint.
+// caption by mode, the indicators the options hide, the question number.
 void TFrmMain::applyWorkTexts()
 {
     if (!m_work)
@@ -192,12 +189,7 @@ void TFrmMain::applyWorkTexts()
     m_ui->PnlQstNum->setVisible(!options.HideQstNum);
     m_ui->PnlDate->setVisible(!options.HideDate);
     m_ui->PnlTime->setVisible(!options.HideTime);
-    if (!m_markHint.isEmpty())
-        m_ui->GaugeMark->setToolTip(m_markHint);
-    if (m_shownQuestion > 0)
-        setPanelText(m_ui->PnlQstNum,
-                     m_lang->format(Msg::rsQstNumber,
-                                    {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+    showQuestionNumber();
 }
 
 // The two review faces follow the note's text, whatever its length.
@@ -268,7 +260,6 @@ void TFrmMain::startWork()
 {
     updateClock();
     session().StartWork();
-    render();
 }
 
 void TFrmMain::tick()
@@ -277,7 +268,6 @@ void TFrmMain::tick()
         return;
     updateClock();
     session().Tick();
-    render();
 }
 
 void TFrmMain::updateClock()
@@ -293,7 +283,6 @@ void TFrmMain::nextClicked()
     if (!m_work || !m_ui->NextQst->isEnabled())
         return;
     session().NextPressed();
-    render();
 }
 
 void TFrmMain::toggle(int index)
@@ -301,53 +290,50 @@ void TFrmMain::toggle(int index)
     if (!m_work)
         return;
     session().ToggleVariant(index);
+}
+
+void TFrmMain::showWork(const WorkView& view)
+{
+    m_view = view;
     render();
 }
 
-void TFrmMain::answerChecked()
-{
-    const TTestSession& s = session();
-    m_ui->GaugeMark->setRange(s.QuestionNo() * 100, int(std::lround(s.Points() * 100)));
-    m_markHint = Foundation::toLf(s.MarkText());
-    m_ui->GaugeMark->setToolTip(m_markHint);
-    QAccessibleEvent renamed(m_ui->GaugeMark, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-}
-
+// Applies the engine's last view to the rows and indicators.
 void TFrmMain::render()
 {
-    if (!m_work)
-        return;
-    const TTestSession& s = session();
-    if (!s.Ending() && s.QuestionNo() != m_shownQuestion && s.currentQuestion())
-        showQuestion();
-
-    const bool review = s.Checked() && s.ShowRightAnswers && m_shownQuestion > 0;
-    const QList<CurrentAnswer>& answers = s.CurrentAnswers();
-    for (int i = 0; i < m_rows.size() && i < answers.size(); ++i) {
+    const WorkView& v = m_view;
+    for (int i = 0; i < m_rows.size() && i < v.Selected.size() && i < v.Signs.size(); ++i) {
         AnswerRow* row = m_rows[i];
-        row->setSelected(answers[i].Selected);
-        const ReviewSign sign = review ? answers[i].Sign : ReviewSign::None;
+        row->setSelected(v.Selected[i]);
+        const ReviewSign sign = v.Signs[i];
         const QString description = sign == ReviewSign::RightChosen   ? m_ui->SolOk->toolTip()
                                     : sign == ReviewSign::RightMissed ? m_ui->SolNo->toolTip()
                                                                       : QString();
         if (sign != row->sign() || description != row->signDescription())
             row->setSign(sign, description);
     }
-    m_ui->RightAnswersMsg->setVisible(review);
+    m_ui->RightAnswersMsg->setVisible(v.Review);
 
-    m_ui->TimeGauge->setRange(s.QstTimeLimit, s.QstTimeLeft());
-    m_ui->TimeGauge->setColor(levelColor(s.QstTimeState()));
-    m_ui->GlobalTimeGauge->setRange(s.WorkTimeLimit, s.WorkTimeLeft());
-    m_ui->GlobalTimeGauge->setColor(levelColor(s.WorkTimeState()));
-    m_ui->NextQst->setEnabled(m_started && s.nextOffered());
+    m_ui->TimeGauge->setRange(v.QuestionTime.Limit, v.QuestionTime.Left);
+    m_ui->TimeGauge->setColor(levelColor(v.QuestionTime.State));
+    m_ui->GlobalTimeGauge->setRange(v.WorkTime.Limit, v.WorkTime.Left);
+    m_ui->GlobalTimeGauge->setColor(levelColor(v.WorkTime.State));
+    m_ui->NextQst->setEnabled(v.NextOffered && !m_ended);
+
+    m_ui->GaugeMark->setRange(v.MarkMaximum, v.MarkPosition);
+    const QString markHint = Foundation::toLf(v.MarkText);
+    // Until an answer is checked the gauge keeps the hint of its form.
+    if (!markHint.isEmpty() && markHint != m_ui->GaugeMark->toolTip()) {
+        m_ui->GaugeMark->setToolTip(markHint);
+        QAccessibleEvent renamed(m_ui->GaugeMark, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
-void TFrmMain::showQuestion()
+void TFrmMain::showQuestion(int number, int planned, const Questions::TQuestion& question)
 {
-    const TTestSession& s = session();
-    const Questions::TQuestion& question = *s.currentQuestion();
-    m_shownQuestion = s.QuestionNo();
+    m_shownQuestion = number;
+    m_plannedCount = planned;
     m_ui->QstMemo->setPlainText(Foundation::toLf(question.Text));
     showPicture(question);
 
@@ -359,9 +345,8 @@ void TFrmMain::showQuestion()
         row->deleteLater();
     }
     m_rows.clear();
-    const QList<CurrentAnswer>& answers = s.CurrentAnswers();
-    for (int i = 0; i < answers.size(); ++i) {
-        auto* row = new AnswerRow(answers[i].Text, m_ui->AnswersBox);
+    for (int i = 0; i < question.Answers.size(); ++i) {
+        auto* row = new AnswerRow(question.Answers[i].Text, m_ui->AnswersBox);
         connect(row, &AnswerRow::toggleRequested, this, [this, i] { toggle(i); });
         m_rows.append(row);
     }
@@ -371,11 +356,15 @@ void TFrmMain::showQuestion()
     m_ui->AnswersScrollBox->verticalScrollBar()->setValue(0);
     if (answersFocused && !m_rows.isEmpty() && isActiveWindow())
         m_rows.first()->setFocus(Qt::OtherFocusReason);
+    showQuestionNumber();
+}
 
-    m_ui->RightAnswersMsg->hide();
-    setPanelText(m_ui->PnlQstNum,
-                 m_lang->format(Foundation::Msg::rsQstNumber,
-                                {(long long)m_shownQuestion, (long long)s.PlannedCount()}));
+void TFrmMain::showQuestionNumber()
+{
+    if (m_shownQuestion > 0)
+        setPanelText(m_ui->PnlQstNum,
+                     m_lang->format(Foundation::Msg::rsQstNumber,
+                                    {(long long)m_shownQuestion, (long long)m_plannedCount}));
 }
 
 void TFrmMain::showPicture(const Questions::TQuestion& question)
@@ -536,7 +525,6 @@ void TFrmMain::keyReleaseEvent(QKeyEvent* event)
         return;
     if (confirmClose()) {
         session().BreakOff();
-        render();
     }
 }
 

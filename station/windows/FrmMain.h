@@ -35,9 +35,10 @@ class AnswerRow;
 // work (engine, result recorder and live reporter), feeds the engine the
 // Next button, clicks and keys on the answer rows, the confirmed Esc and a
 // one-second tick while it is the active window, and renders what the
-// engine decided: question text and picture, answer rows with their marks
-// and review signs, the countdowns, the mark, date, clock and question
-// number. It decides nothing about the work itself.
+// engine tells it (question text and picture, answer rows with their marks
+// and review signs, the countdowns, the mark, Next offered) along with the
+// date, clock and question number. It decides nothing about the work
+// itself.
 //
 // Beyond the mouse, the keys 1 to 9 toggle the row of that number, Space
 // toggles the focused row, Enter presses Next while it is offered, and Tab
@@ -63,6 +64,8 @@ public:
     bool pictureEnlarged() const { return m_enlarged; }
 
     // TestFrontEnd
+    void showQuestion(int number, int planned, const Questions::TQuestion& question) override;
+    void showWork(const WorkView& view) override;
     void stopTicking() override;
     void showSummary(const QString& text) override;
     bool AskYesNo(const QString& question) override;
@@ -83,12 +86,11 @@ private:
     void nextClicked();
     void toggle(int index);
     bool confirmClose();
-    void answerChecked();
     void holdKeyboard();
     bool pageKey(QKeyEvent* event);
 
     void render();
-    void showQuestion();
+    void showQuestionNumber();
     void showPicture(const Questions::TQuestion& question);
     void applyPictureSize();
     void applyAreaSizes();
@@ -113,7 +115,8 @@ private:
     int m_questHeight = 143; // of the question area, kept until changed
     int m_pictureWidth = 0;  // the client width of the picture box
     int m_shownQuestion = 0; // the number of the question whose rows are built
-    QString m_markHint;      // the mark text once an answer was checked
+    int m_plannedCount = 0;
+    WorkView m_view; // what the engine last asked to show
     bool m_started = false;
     bool m_ended = false; // the work's end began: no tick any more
     bool m_escapePressed = false;

@@ -6,15 +6,16 @@
 # (kv2tool serve) heard on loopback, and that the control work's window
 # holds the keyboard (another client cannot grab it) while it is active,
 # gives it up to its Esc question and takes it back once that is answered
-# No, and gives it up at the summary.
+# No, and gives it up at the summary. Every window is found by its exact
+# caption read from _NET_WM_NAME, the statistics server's window too.
 #
 #   station_flow.sh BIN_DIR SAMPLES_DIR
 #
-# Exit 77 (skipped) when xvfb-run or xdotool is missing.
+# Exit 77 (skipped) when xvfb-run, xdotool or xprop is missing.
 set -euo pipefail
 bin=$1
 samples=$2
-for tool in xvfb-run xdotool; do
+for tool in xvfb-run xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -59,41 +60,51 @@ keyboard() {
   echo "FAIL: the keyboard is not $1" >&2
   exit 1
 }
-# Waits for a window whose title matches $1 (the exact captions, which
-# the window system shows without the program's name appended), gives it
-# the keyboard and sends it the keys that follow.
+# Waits for the window captioned exactly $1 (no program name appended) and
+# prints its id; its _NET_WM_NAME must be that caption.
+window() {
+  local id name
+  id=$(xdotool search --sync --onlyvisible --name "^$1\$" | tail -1)
+  name=$(xprop -id "$id" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  if [ "$name" != "$1" ]; then
+    echo "FAIL: the window caption is \"$name\", not \"$1\"" >&2
+    exit 1
+  fi
+  echo "$id"
+}
+# Gives the window captioned $1 the keyboard and sends it the keys that
+# follow.
 keys_to() {
-  local title=$1
-  shift
   local id
-  id=$(xdotool search --sync --onlyvisible --name "$title" | tail -1)
+  id=$(window "$1")
+  shift
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   sleep 0.3
   xdotool "$@"
 }
-keys_to "^Квилант II - Выбор темы занятий$" type --delay 40 "ivanov  petr"
+keys_to "Квилант II - Выбор темы занятий" type --delay 40 "ivanov  petr"
 xdotool key Return
 # One variant a question, then Next, which comes back on the third tick.
 # Before the second, Esc asks to break off and is answered No.
 for question in 1 2 3; do
   keyboard held
   if [ "$question" = 2 ]; then
-    keys_to "^Квилант II - Контроль знаний$" key Escape
-    xdotool search --sync --onlyvisible --name "^Подвердите$" >/dev/null
+    keys_to "Квилант II - Контроль знаний" key Escape
+    window "Подвердите" >/dev/null
     keyboard free
-    keys_to "^Подвердите$" key Escape   # no, go on
+    keys_to "Подвердите" key Escape   # no, go on
     keyboard held
   fi
   sleep 3.5
-  keys_to "^Квилант II - Контроль знаний$" key 1 Return
+  keys_to "Квилант II - Контроль знаний" key 1 Return
 done
 sleep 1.5
 keyboard free
-keys_to "^Квилант II$" key Return   # the summary
+keys_to "Квилант II" key Return   # the summary
 sleep 1
-keys_to "^Квилант II - Выбор темы занятий$" key Escape
+keys_to "Квилант II - Выбор темы занятий" key Escape
 sleep 1
-keys_to "^Подвердите$" key Return   # yes, close the station
+keys_to "Подвердите" key Return   # yes, close the station
 wait "$station"
 PUPIL
 timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" \
@@ -104,6 +115,21 @@ wait "$serve_pid" 2>/dev/null || true
 serve_pid=
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# The statistics server's window, shown at once where there is no tray.
+cat > "$work/server.sh" <<'SERVER'
+set -eu
+"$1" &
+server=$!
+name=$(xdotool search --sync --onlyvisible --name "^Квилант II - Сервер статистики$" | tail -1 |
+  xargs -I{} xprop -id {} _NET_WM_NAME)
+kill "$server"
+wait "$server" || true
+echo "$name"
+SERVER
+server_name=$(timeout 60 xvfb-run -a bash "$work/server.sh" "$bin/Scorehall")
+[ "$server_name" = '_NET_WM_NAME(UTF8_STRING) = "Квилант II - Сервер статистики"' ] ||
+  fail "server caption: $server_name"
 stat_file="$work/stat/STAT_KV2.TXT"
 [ -f "$stat_file" ] || fail "no statistics file"
 mapfile -t lines < <(iconv -f CP1251 -t UTF-8 "$stat_file" | tr -d '\r')

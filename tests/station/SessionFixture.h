@@ -11,6 +11,11 @@
 class FakeFrontEnd : public Station::TestFrontEnd
 {
 public:
+    void showQuestion(int number, int planned, const Questions::TQuestion& question) override
+    {
+        shown.append(QStringLiteral("%1/%2 %3").arg(number).arg(planned).arg(question.Text));
+    }
+    void showWork(const Station::WorkView& view) override { views.append(view); }
     void stopTicking() override { ++stopped; }
     void showSummary(const QString& text) override { summaries.append(text); }
     bool AskYesNo(const QString& question) override
@@ -19,6 +24,8 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
+    QStringList shown; // "number/planned text" of each question shown
+    QList<Station::WorkView> views;
     int stopped = 0;
     QStringList summaries;
     QStringList questions;

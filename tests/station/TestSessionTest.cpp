@@ -130,29 +130,78 @@ TEST(Work, WithoutQuestionsEndsAtStartWithCountOne)
     EXPECT_EQ(h.frontEnd.summaries.size(), 1);
 }
 
+// What the window is told: the question, then after each step the
+// selection, the review signs only while a checked answer is on show, and
+// the mark gauge in hundredths.
 TEST(Work, ReviewTakesTwoNextActionsAndShowsSigns)
 {
     SessionHarness h(2, 2, 1);
     h.session.prepare(1);
-    int checks = 0;
-    h.on(&TTestSession::OnAnswerChecked, [&](const CheckedAnswer& a) {
-        ++checks;
-        EXPECT_EQ(a.QuestionNo, 1);
-        EXPECT_DOUBLE_EQ(a.QuestionPoints, 0.5);
-    });
+    QList<CheckedAnswer> checked;
+    h.on(&TTestSession::OnAnswerChecked, [&](const CheckedAnswer& a) { checked.append(a); });
     h.session.StartWork();
+    EXPECT_EQ(h.frontEnd.shown, QStringList{QStringLiteral("1/2 Q1")});
     h.session.ToggleVariant(0); // one of the two right variants
+    WorkView v = h.frontEnd.views.last();
+    EXPECT_EQ(v.Selected, (QList<bool>{true, false, false}));
+    EXPECT_FALSE(v.Review);
+    EXPECT_EQ(v.Signs, QList<ReviewSign>(3, ReviewSign::None));
+    EXPECT_EQ(v.MarkMaximum, 100);
+    EXPECT_EQ(v.MarkPosition, 0);
+    EXPECT_TRUE(v.MarkText.isEmpty());
+
     h.session.NextPressed();
-    EXPECT_TRUE(h.session.Checked());
-    EXPECT_EQ(h.session.CurrentAnswers()[0].Sign, ReviewSign::RightChosen);
-    EXPECT_EQ(h.session.CurrentAnswers()[1].Sign, ReviewSign::RightMissed);
-    EXPECT_EQ(h.session.CurrentAnswers()[2].Sign, ReviewSign::None);
+    v = h.frontEnd.views.last();
+    EXPECT_TRUE(v.Review);
+    EXPECT_EQ(v.Signs,
+              (QList<ReviewSign>{ReviewSign::RightChosen, ReviewSign::RightMissed, ReviewSign::None}));
+    EXPECT_EQ(v.MarkMaximum, 100);
+    EXPECT_EQ(v.MarkPosition, 50);
+    EXPECT_FALSE(v.MarkText.isEmpty());
+    const int views = h.frontEnd.views.size();
     h.session.ToggleVariant(2); // ignored during review
-    EXPECT_FALSE(h.session.CurrentAnswers()[2].Selected);
+    EXPECT_EQ(h.frontEnd.views.size(), views);
+
     h.session.NextPressed();
-    EXPECT_EQ(h.session.QuestionNo(), 2);
-    EXPECT_FALSE(h.session.Checked());
-    EXPECT_EQ(checks, 1);
+    v = h.frontEnd.views.last();
+    EXPECT_EQ(h.frontEnd.shown, (QStringList{QStringLiteral("1/2 Q1"), QStringLiteral("2/2 Q2")}));
+    EXPECT_FALSE(v.Review);
+    EXPECT_EQ(v.Selected, QList<bool>(3, false));
+    EXPECT_EQ(v.Signs, QList<ReviewSign>(3, ReviewSign::None));
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(checked[0].QuestionNo, 1);
+    EXPECT_DOUBLE_EQ(checked[0].QuestionPoints, 0.5);
+
+    h.select(true);
+    h.session.NextPressed();
+    v = h.frontEnd.views.last();
+    EXPECT_EQ(v.MarkMaximum, 200);
+    EXPECT_EQ(v.MarkPosition, 150);
+}
+
+// Without review the checked answer is never shown with signs: Next goes
+// straight on, and the last question's Next ends the work.
+TEST(Work, WithoutReviewNoSignsAreEverShown)
+{
+    SessionHarness h(2, 1, 1);
+    h.session.ShowRightAnswers = false;
+    h.session.prepare(1);
+    h.session.StartWork();
+    h.select(true);
+    h.session.NextPressed();
+    h.select(false);
+    h.session.NextPressed();
+    EXPECT_EQ(h.frontEnd.shown, (QStringList{QStringLiteral("1/2 Q1"), QStringLiteral("2/2 Q2")}));
+    ASSERT_FALSE(h.frontEnd.views.isEmpty());
+    for (const WorkView& v : std::as_const(h.frontEnd.views)) {
+        EXPECT_FALSE(v.Review);
+        EXPECT_EQ(v.Signs, QList<ReviewSign>(2, ReviewSign::None));
+    }
+    const WorkView& last = h.frontEnd.views.last();
+    EXPECT_TRUE(h.session.Finished());
+    EXPECT_FALSE(last.NextOffered);
+    EXPECT_EQ(last.MarkMaximum, 200);
+    EXPECT_EQ(last.MarkPosition, 100);
 }
 
 TEST(Work, NextLockLastsUntilTheThirdTick)
@@ -160,14 +209,15 @@ TEST(Work, NextLockLastsUntilTheThirdTick)
     SessionHarness h;
     h.session.prepare(1);
     h.session.StartWork();
+    const auto offered = [&h] { return h.frontEnd.views.last().NextOffered; };
     for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(h.session.nextOffered());
+        EXPECT_FALSE(offered());
         h.session.Tick();
-        EXPECT_FALSE(h.session.nextOffered());
+        EXPECT_FALSE(offered());
         h.session.Tick();
-        EXPECT_FALSE(h.session.nextOffered());
+        EXPECT_FALSE(offered());
         h.session.Tick();
-        EXPECT_TRUE(h.session.nextOffered());
+        EXPECT_TRUE(offered());
         h.session.NextPressed();
     }
 }
@@ -188,15 +238,14 @@ TEST(Countdowns, QuestionTimerWarnsAtHalfAndQuarterAndPressesNextAtZero)
         const TimeState expected = left <= 5    ? TimeState::Red
                                    : left <= 10 ? TimeState::Yellow
                                                 : TimeState::Lime;
-        EXPECT_EQ(h.session.QstTimeState(), expected) << left;
+        EXPECT_EQ(h.frontEnd.views.last().QuestionTime, (Countdown{20, left, expected}));
     }
     EXPECT_EQ(h.session.QuestionNo(), 1);
     h.session.Tick(); // 0: Next with the selection as it is, even while locked
     ASSERT_EQ(checked.size(), 1);
     EXPECT_DOUBLE_EQ(checked[0].QuestionPoints, 1.0);
     EXPECT_EQ(h.session.QuestionNo(), 2);
-    EXPECT_EQ(h.session.QstTimeLeft(), 20);
-    EXPECT_EQ(h.session.QstTimeState(), TimeState::Lime);
+    EXPECT_EQ(h.frontEnd.views.last().QuestionTime, (Countdown{20, 20, TimeState::Lime}));
 }
 
 TEST(Countdowns, QuestionTimerPausesDuringReviewWorkTimerEndsTheWorkThere)
@@ -210,12 +259,11 @@ TEST(Countdowns, QuestionTimerPausesDuringReviewWorkTimerEndsTheWorkThere)
     h.session.NextPressed(); // review of question 1
     for (int t = 0; t < 30; ++t)
         h.session.Tick();
-    EXPECT_EQ(h.session.QstTimeLeft(), 20);
-    EXPECT_EQ(h.session.WorkTimeLeft(), 30);
-    EXPECT_EQ(h.session.WorkTimeState(), TimeState::Yellow);
+    EXPECT_EQ(h.frontEnd.views.last().QuestionTime, (Countdown{20, 20, TimeState::Lime}));
+    EXPECT_EQ(h.frontEnd.views.last().WorkTime, (Countdown{60, 30, TimeState::Yellow}));
     for (int t = 0; t < 15; ++t)
         h.session.Tick();
-    EXPECT_EQ(h.session.WorkTimeState(), TimeState::Red);
+    EXPECT_EQ(h.frontEnd.views.last().WorkTime, (Countdown{60, 15, TimeState::Red}));
     int code = 0;
     h.on(&TTestSession::OnWorkFinished, [&](int c) { code = c; });
     for (int t = 0; t < 15; ++t)

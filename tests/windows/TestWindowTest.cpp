@@ -461,7 +461,7 @@ private Q_SLOTS:
         QVERIFY(!work.session().Ending());
         QVERIFY(work.form.isVisible());
         work.tick();
-        QCOMPARE(work.session().QstTimeLeft(), 19);
+        QCOMPARE(work.session().view().QuestionTime.Left, 19);
     }
 
     void escapeAnsweredYesEndsWithTheSummaryAndClosesWithoutAsking()
@@ -564,8 +564,8 @@ private Q_SLOTS:
         work.show();
         QVERIFY(work.timer()->isActive());
         work.tick();
-        QCOMPARE(work.session().QstTimeLeft(), 19);
-        QCOMPARE(work.session().WorkTimeLeft(), 59);
+        QCOMPARE(work.session().view().QuestionTime.Left, 19);
+        QCOMPARE(work.session().view().WorkTime.Left, 59);
         QCOMPARE(work.child<VerticalGauge>("TimeGauge")->percent(), 95);
         QCOMPARE(work.child<VerticalGauge>("GlobalTimeGauge")->percent(), 98);
 
