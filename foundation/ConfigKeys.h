@@ -42,7 +42,7 @@ struct ConfigKeyInfo
     const char16_t* name;
     KeyType type;
     int numberDefault;           // booleans and integers
-    const char16_t* textDefault; // strings; nullptr = the temporary folder
+    const char16_t* textDefault; // strings; nullptr = the station's data folder
 };
 
 // The one table of configuration keys with their section, type and default,

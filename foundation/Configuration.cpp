@@ -33,7 +33,7 @@ QString Configuration::Values::readString(ConfigKey key) const
 QString Configuration::defaultText(ConfigKey key)
 {
     const auto& info = configKeyInfo(key);
-    return info.textDefault ? str(info.textDefault) : Identity::tempFolder();
+    return info.textDefault ? str(info.textDefault) : Identity::dataFolder();
 }
 
 void Configuration::writeBool(ConfigKey key, bool value) const

@@ -63,6 +63,11 @@ QString programFolder()
     const QString own = QCoreApplication::applicationDirPath();
     if (QFileInfo(own).isWritable())
         return withSlash(own);
+    return dataFolder();
+}
+
+QString dataFolder()
+{
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                          QStringLiteral("/kvilant2");
     QDir().mkpath(data);

@@ -16,6 +16,10 @@ QString userName();
 std::uint32_t tickCount();
 // The folder for temporary files, ending with "/".
 QString tempFolder();
+// The station's own data folder, $XDG_DATA_HOME/kvilant2/
+// (~/.local/share/kvilant2/), ending with "/" and created when missing: it
+// lasts across restarts, unlike the temporary folder.
+QString dataFolder();
 // The folder that holds the topics, the configuration file, the topic
 // titles and the language files, ending with "/": KVILANT_HOME when set;
 // the executable's folder when it is writable (a portable or build layout);

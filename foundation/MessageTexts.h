@@ -30,13 +30,15 @@ enum class Msg
     rsControlMode,
     rsTutorMode,
     rsQstNumber,
+    rsStartLocalServer,
+    rsDeleteStatistics,
 };
 
 using MessageInfo = MessageEntry<Msg>;
 
 // The one table of message keys with their built-in Russian texts; a
 // language file's "-Messages-" section may replace any of them.
-inline constexpr MessageTable<Msg, 23> Messages{{{
+inline constexpr MessageTable<Msg, 25> Messages{{{
     {Msg::rsFinished, u"rsFinished", u"Вы прошли "},
     {Msg::rsTopics, u"rsTopics", u"по теме:"},
     {Msg::rsTimeSpent, u"rsTimeSpent", u"Затрачено времени: "},
@@ -70,6 +72,12 @@ inline constexpr MessageTable<Msg, 23> Messages{{{
     {Msg::rsControlMode, u"rsControlMode", u"Контроль знаний"},
     {Msg::rsTutorMode, u"rsTutorMode", u"Тренажёр"},
     {Msg::rsQstNumber, u"rsQstNumber", u"№%d из %d"},
+    {Msg::rsStartLocalServer, u"rsStartLocalServer",
+     u"Не найдено ни одного сервера статистики!\r\nЗапустить локально?"},
+    // Asked where the statistics file cannot go to the trash.
+    {Msg::rsDeleteStatistics, u"rsDeleteStatistics",
+     u"Файл статистики нельзя переместить в корзину.\r\n"
+     u"Удалить его без возможности восстановления?"},
 }}};
 static_assert(Messages.inOrder());
 

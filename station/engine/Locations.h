@@ -11,7 +11,7 @@ struct Locations
     QString ProgramFolder;     // the topics and the topic titles; ends with "/"
     QString ConfigurationFile; // the program's ".ini" there, or a quick-start file
     bool QuickStart = false;   // the configuration file is a quick-start file
-    QString StatisticsFolder;  // UsePath of the configuration file, else the temporary folder
+    QString StatisticsFolder;  // UsePath of the configuration file, else the data folder
 
     // ARGUMENTS are the program's arguments without the program itself: a
     // first argument names a quick-start file (a relative path is taken

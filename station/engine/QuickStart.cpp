@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Station {
 namespace {
 
@@ -61,6 +63,24 @@ QStringList parseCommaText(const QString& text)
         }
     }
     return items;
+}
+
+QString commaText(const QStringList& names)
+{
+    QStringList items;
+    for (const QString& name : names) {
+        const bool quoted = name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) {
+                                return isSeparatingBlank(c) || c == u',' || c == u'"';
+                            });
+        if (quoted) {
+            QString doubled = name;
+            doubled.replace(u'"', QStringLiteral("\"\""));
+            items.append(u'"' + doubled + u'"');
+        } else {
+            items.append(name);
+        }
+    }
+    return items.join(u',');
 }
 
 QList<int> quickStartTicks(const QList<Topic>& topics, const QString& files)

@@ -13,6 +13,11 @@ namespace Station {
 // double quotes may hold both, and "" inside the quotes is one quote.
 QStringList parseCommaText(const QString& text);
 
+// NAMES as a comma text that parseCommaText reads back: joined by "," with
+// no blanks; a name that is empty or holds a blank, a comma, a double quote
+// or a control character goes in double quotes, its quotes doubled.
+QString commaText(const QStringList& names);
+
 // The indexes of TOPICS, in list order, that a quick-start file's Files
 // value names: a topic is ticked when an item of the comma text equals its
 // file name without regard to case, a test source X.QST being named by

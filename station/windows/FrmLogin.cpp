@@ -1,5 +1,6 @@
 #include "FrmLogin.h"
 
+#include "FrmSetup.h"
 #include "WindowPictures.h"
 #include "ui_FrmLogin.h"
 
@@ -53,6 +54,7 @@ TFrmLogin::TFrmLogin(const Locations& locations, WorkRunner runWork, QWidget* pa
     connect(m_ui->BtnCheckNone, &QToolButton::clicked, this, [this] { tickAll(false); });
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &TFrmLogin::reject);
     connect(m_ui->BtnStart, &QPushButton::clicked, this, &TFrmLogin::BtnStartClick);
+    connect(m_ui->BtnSetup, &QPushButton::clicked, this, &TFrmLogin::BtnSetupClick);
     applyRules();
 }
 
@@ -116,8 +118,7 @@ void TFrmLogin::applyRules()
     m_ui->TopicBox->setEnabled(unlocked);
     m_ui->BtnCheckAll->setEnabled(unlocked);
     m_ui->BtnCheckNone->setEnabled(unlocked);
-    // The station has no setup dialog to open.
-    m_ui->BtnSetup->setEnabled(false);
+    m_ui->BtnSetup->setEnabled(unlocked);
     UpdateStart();
 
     // The name box and the topic list are named by their frames' captions,
@@ -180,6 +181,17 @@ bool TFrmLogin::filterTyping(QKeyEvent* key)
     if (filtered)
         edit->insert(QString(*filtered));
     return true;
+}
+
+// The setup dialog, made afresh each time; what it saves takes effect at the
+// next Start.
+void TFrmLogin::BtnSetupClick()
+{
+    QStringList ticked;
+    for (int index : tickedTopics())
+        ticked.append(m_topics[index].FileName);
+    TFrmSetup setup(m_locations.ConfigurationFile, m_locations.StatisticsFolder, ticked, this);
+    setup.exec();
 }
 
 void TFrmLogin::BtnStartClick()

@@ -75,6 +75,7 @@ private:
     void applyRules();
     bool filterTyping(QKeyEvent* key);
     void BtnStartClick();
+    void BtnSetupClick();
     void addName(const QString& name);
     void showError(const QString& text);
 

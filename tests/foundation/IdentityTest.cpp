@@ -2,6 +2,8 @@
 
 #include <foundation/Identity.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ TEST(Identity, NamesComeFromTheEnvironmentWhenSet)
 TEST(Identity, TempFolderEndsWithSlash)
 {
     EXPECT_TRUE(Identity::tempFolder().endsWith(u'/'));
+}
+
+// The default statistics folder survives a restart: it is the data folder,
+// made when missing, never the temporary folder.
+TEST(Identity, DataFolderIsMadeUnderXdgDataHome)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    const QString folder = Identity::dataFolder();
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(folder, dir.filePath(QStringLiteral("data/kvilant2/")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(Identity, FilesAreFoundWithoutRegardToCase)

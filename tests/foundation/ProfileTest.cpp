@@ -64,7 +64,7 @@ TEST_F(ProfileFile, MissingFileSectionOrKeyGivesTheDefaults)
     EXPECT_TRUE(config.readBool(ConfigKey::MixQst));
     EXPECT_EQ(config.readInteger(ConfigKey::QstLimit), 5);
     EXPECT_EQ(config.readString(ConfigKey::Scorehall), QStringLiteral("."));
-    EXPECT_EQ(config.readString(ConfigKey::UsePath), Identity::tempFolder());
+    EXPECT_EQ(config.readString(ConfigKey::UsePath), Identity::dataFolder());
     EXPECT_TRUE(config.readString(ConfigKey::UsePath).endsWith(u'/'));
 }
 
