@@ -6,6 +6,7 @@
 #include <station/engine/LoginRules.h>
 #include <station/engine/NamesList.h>
 #include <station/engine/QuickStart.h>
+#include <station/engine/SetupOptions.h>
 #include <station/engine/Topics.h>
 
 #include <QCoreApplication>
@@ -126,6 +127,48 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{"Cyrillic", "Дроби.QST,\"Фигуры 5.QSZ\"", {"Дроби.QST", "Фигуры 5.QSZ"}},
         CommaCase{"Nothing", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a quick-start save writes, and that it reads back as the names.
+TEST(QuickStart, CommaTextQuotesOnlyWhatNeedsIt)
+{
+    struct Case
+    {
+        std::vector<const char*> names;
+        const char* text;
+    };
+    for (const Case& c : {Case{{"A B.QST", "C.QSZ"}, "\"A B.QST\",C.QSZ"},
+                          Case{{"say \"hi\".QST"}, "\"say \"\"hi\"\".QST\""},
+                          Case{{"C,D.QSZ", "Дроби.QST"}, "\"C,D.QSZ\",Дроби.QST"},
+                          Case{{"TAB\t.QST"}, "\"TAB\t.QST\""},
+                          Case{{""}, "\"\""},
+                          Case{{}, ""}}) {
+        QStringList names;
+        for (const char* name : c.names)
+            names.append(u8(name));
+        EXPECT_EQ(commaText(names), u8(c.text));
+        EXPECT_EQ(parseCommaText(commaText(names)), names) << c.text;
+    }
+}
+
+// The server list shows "." for this computer and every other by name,
+// each once.
+TEST(SetupServers, EntriesFromReplyAddresses)
+{
+    const QStringList addresses{QStringLiteral("\\\\OTHERPC\\mailslot\\kv2stat\\srvr"),
+                                QStringLiteral("\\\\testpc\\mailslot\\kv2stat\\srvr"),
+                                QStringLiteral("\\\\OTHERPC\\mailslot\\kv2stat\\srvr"),
+                                QStringLiteral("\\\\BARE")};
+    EXPECT_EQ(serverEntries(addresses, QStringLiteral("TESTPC")),
+              (QStringList{QStringLiteral("OTHERPC"), QStringLiteral("."), QStringLiteral("BARE")}));
+}
+
+TEST(SetupOptionsFolder, SlashAppendedUnlessThere)
+{
+    EXPECT_EQ(statisticsFolder(QStringLiteral("/srv/stat")), QStringLiteral("/srv/stat/"));
+    EXPECT_EQ(statisticsFolder(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(statisticsFolder(QStringLiteral("C:\\Stat\\")), QStringLiteral("C:\\Stat\\"));
+    EXPECT_EQ(statisticsFolder(QString()), QString());
+}
 
 QList<Topic> topics(std::initializer_list<const char*> names)
 {

@@ -193,7 +193,7 @@ private Q_SLOTS:
                  QStringLiteral("Убрать отметку у всех тем"));
         QVERIFY(login.start()->isDefault());
         QVERIFY(!login.start()->isEnabled());
-        QVERIFY(!login.child<QPushButton>("BtnSetup")->isEnabled());
+        QVERIFY(login.child<QPushButton>("BtnSetup")->isEnabled());
         QVERIFY(login.names()->isEditable());
         QCOMPARE(login.names()->lineEdit()->maxLength(), 30);
         QCOMPARE(login.form.findChild<QObject*>(QStringLiteral("Lang"))->parent(), &login.form);
