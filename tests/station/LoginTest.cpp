@@ -2,6 +2,7 @@
 
 #include <foundation/Codec.h>
 #include <foundation/Error.h>
+#include <foundation/Identity.h>
 #include <station/engine/Locations.h>
 #include <station/engine/LoginRules.h>
 #include <station/engine/NamesList.h>
@@ -291,13 +292,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(StationLocations, ConfigurationBesideTheProgramStatisticsInTheTemporaryFolder)
+TEST_F(StationLocations, ConfigurationBesideTheProgramStatisticsInTheDataFolder)
 {
     const Locations locations = Locations::fix({});
     EXPECT_EQ(locations.ProgramFolder, folder());
     EXPECT_EQ(locations.ConfigurationFile, folder() + QStringLiteral("Kvilant2.ini"));
     EXPECT_FALSE(locations.QuickStart);
-    EXPECT_EQ(locations.StatisticsFolder, QDir::tempPath() + u'/');
+    EXPECT_EQ(locations.StatisticsFolder, Foundation::Identity::dataFolder());
 }
 
 TEST_F(StationLocations, ConfigurationFoundWithoutRegardToCaseStatisticsFromUsePath)
