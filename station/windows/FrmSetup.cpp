@@ -71,6 +71,8 @@ TFrmSetup::TFrmSetup(const QString& configurationFile, QString& statisticsFolder
     options.UsePath = m_statisticsFolder;
     showOptions(options);
     applyRules();
+    // The keyboard starts at the mode, the first choice of the first page.
+    (options.ControlMode ? m_ui->RadBtnContr : m_ui->RadBtnTren)->setFocus();
 
     m_client = std::make_unique<Statistics::TStatClient>();
     connect(m_client.get(), &Statistics::TStatistics::OnReceive, this, &TFrmSetup::ClientMessage);
