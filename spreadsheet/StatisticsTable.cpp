@@ -116,7 +116,13 @@ std::optional<QByteArray> nextLine(QIODevice& in, qint64 end)
     }
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    line.removeIf([](char c) { return c == CtrlZ; });
+    // Stations write control characters as blanks; one found here (a stray
+    // CR, a tab, a Ctrl-Z of files joined by an old copy command) is read
+    // as one too.
+    for (char& c : line) {
+        if (uchar(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
     return line;
 }
 

@@ -16,8 +16,8 @@
 // stations of different locales write to one file), the four times become
 // times and the date a date, each only when it reads as one; everything
 // else stays text. Stations end the file at a Ctrl-Z within its last 128
-// bytes, so the table ends there too; a Ctrl-Z elsewhere (files joined by
-// an old copy command) is dropped. Empty lines are skipped.
+// bytes, so the table ends there too; elsewhere a Ctrl-Z, like any control
+// character, is a blank, as stations write them. Empty lines are skipped.
 namespace Spreadsheet {
 
 inline constexpr int StatisticsFieldCount = 15;
