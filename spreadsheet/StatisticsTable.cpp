@@ -100,39 +100,59 @@ qint64 contentEnd(QIODevice& in)
     return z < 0 ? size : tailStart + z;
 }
 
-// The next line without its line end, at most MaxStatisticsLineBytes of
-// it; nullopt when nothing more could be read (the file shrank, or failed).
-std::optional<QByteArray> nextLine(QIODevice& in, qint64 end)
+// The lines of a device up to END, each without its line end and cut to
+// MaxStatisticsLineBytes, read through one buffer.
+class LineReader
 {
-    QByteArray line = in.readLine(std::min(MaxStatisticsLineBytes, end - in.pos()) + 1);
-    if (line.isEmpty())
-        return std::nullopt;
-    if (!line.endsWith('\n')) {
-        while (in.pos() < end) {
-            const QByteArray rest = in.readLine(std::min(SkipChunk, end - in.pos()) + 1);
-            if (rest.isEmpty() || rest.endsWith('\n'))
-                break;
+public:
+    LineReader(QIODevice& in, qint64 end)
+        : m_in(in), m_end(end), m_buffer(MaxStatisticsLineBytes + 1, Qt::Uninitialized)
+    {}
+
+    // Nullopt at the end, and when nothing more could be read (the file
+    // shrank, or failed).
+    std::optional<QByteArray> next()
+    {
+        const qint64 n = read(MaxStatisticsLineBytes);
+        if (n <= 0)
+            return std::nullopt;
+        QByteArray line(m_buffer.constData(), n);
+        if (!line.endsWith('\n')) {
+            for (qint64 rest = read(SkipChunk); rest > 0 && m_buffer[rest - 1] != '\n';)
+                rest = read(SkipChunk);
         }
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        // Stations write control characters as blanks; one found here (a
+        // stray CR, a tab, a Ctrl-Z of files joined by an old copy command)
+        // is read as one too.
+        for (char& c : line) {
+            if (uchar(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        }
+        return line;
     }
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    // Stations write control characters as blanks; one found here (a stray
-    // CR, a tab, a Ctrl-Z of files joined by an old copy command) is read
-    // as one too.
-    for (char& c : line) {
-        if (uchar(c) < 0x20 || c == 0x7F)
-            c = ' ';
+
+private:
+    // At most LIMIT bytes of the line, fewer before the end.
+    qint64 read(qint64 limit)
+    {
+        const qint64 left = m_end - m_in.pos();
+        return left <= 0 ? 0 : m_in.readLine(m_buffer.data(), std::min(limit, left) + 1);
     }
-    return line;
-}
+
+    QIODevice& m_in;
+    qint64 m_end;
+    QByteArray m_buffer;
+};
 
 Table readTable(QIODevice& in)
 {
-    const qint64 end = contentEnd(in);
+    LineReader lines(in, contentEnd(in));
     Table table;
     bool headerRead = false;
-    while (in.pos() < end && table.rows.size() < MaxStatisticsRows) {
-        const std::optional<QByteArray> bytes = nextLine(in, end);
+    while (table.rows.size() < MaxStatisticsRows) {
+        const std::optional<QByteArray> bytes = lines.next();
         if (!bytes)
             break;
         const QString line = Foundation::Codec::fromCp1251(*bytes);
