@@ -15,8 +15,9 @@ namespace {
 // libxlsxwriter prints numbers (cell values, column widths) with the
 // calling thread's numeric locale; under a locale with a decimal comma the
 // sheet's XML would read "2,5" and no program would open the workbook. The
-// calling thread therefore writes with the C numeric locale and gets its
-// own back afterwards; other threads keep theirs.
+// calling thread therefore writes in the C locale (its numeric part is
+// what matters) and gets its own back afterwards; other threads keep
+// theirs.
 class CNumericLocale
 {
 public:
