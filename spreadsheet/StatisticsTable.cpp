@@ -35,14 +35,17 @@ constexpr char CtrlZ = 26;
 constexpr qint64 CtrlZWindow = 128;
 constexpr qint64 SkipChunk = 1 << 16;
 
-// Times and dates as the default patterns print them, with any of the
-// separators locales use.
+// A field of a number, time or date column as that kind of cell when it
+// reads as one, else as text: numbers with either decimal separator, times
+// and dates as the default patterns print them, with any of the separators
+// locales use.
 Cell typed(Kind kind, const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?\d+(?:[.,]\d+)?$)"));
-    static const QRegularExpression time(QStringLiteral(R"(^(\d{1,2})[:.](\d\d)[:.](\d\d)$)"));
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?[0-9]+(?:[.,][0-9]+)?$)"));
+    static const QRegularExpression time(
+        QStringLiteral(R"(^([0-9]{1,2})[:.]([0-9]{2})[:.]([0-9]{2})$)"));
     static const QRegularExpression date(
-        QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{4})$)"));
+        QStringLiteral(R"(^([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{4})$)"));
     switch (kind) {
     case Kind::Text:
         break;
