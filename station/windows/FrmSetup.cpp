@@ -15,6 +15,7 @@
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
+#include <widgets/OpenVerb.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -244,6 +245,7 @@ void TFrmSetup::SBtnStatsPathClick()
 
 void TFrmSetup::BtnShowStatsClick()
 {
+    Widgets::showStatistics(statisticsFile());
 }
 
 // The file goes to the desktop's trash, where a slip of the mouse can be

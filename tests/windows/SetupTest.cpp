@@ -7,10 +7,14 @@
 #include <station/windows/FrmSetup.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/StatMessages.h>
+#include <widgets/OpenVerb.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -359,6 +363,56 @@ private Q_SLOTS:
                  QByteArray("results"));
         QVERIFY(!setup.button("BtnClearStats")->isEnabled());
         QVERIFY(!setup.button("BtnShowStats")->isEnabled());
+    }
+
+    // The statistics file goes to the spreadsheet program as a workbook of
+    // its own; the file itself stays as it was.
+    void showStatisticsOpensAWorkbook()
+    {
+        ProgramFolder program;
+        Setup setup;
+        const QString file = setup.statisticsFolder + QStringLiteral("STAT_KV2.TXT");
+        const QByteArray bytes = cp1251(QStringLiteral(
+            "Фамилия и Имя Учащегося       |Режим|Баллов\r\nИванов Пётр|К    |  4,50\r\n"));
+        writeFile(file, bytes);
+        setup.path()->clear();
+        setup.path()->setText(setup.statisticsFolder);
+        QStringList opened;
+        Widgets::setOpenVerb([&opened](const QString& path) { opened << path; });
+        QTest::mouseClick(setup.button("BtnShowStats"), Qt::LeftButton);
+        Widgets::setOpenVerb({});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(opened[0].endsWith(QStringLiteral("/STAT_KV2.xlsx")), qPrintable(opened[0]));
+        QVERIFY(QFileInfo(opened[0]).size() > 0);
+        QCOMPARE(readFile(file), bytes);
+        QDir(QFileInfo(opened[0]).path()).removeRecursively();
+    }
+
+    // The shipped English file leaves no Russian caption behind, and the
+    // fields take their names from the translated captions.
+    void englishFile()
+    {
+        ProgramFolder program(QStringLiteral("ENU"));
+        Setup setup;
+        setup.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(setup.form.get()));
+        QCOMPARE(setup.form->windowTitle(), QStringLiteral("Setup"));
+        QStringList texts;
+        for (auto* button : setup.form->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (auto* label : setup.form->findChildren<QLabel*>())
+            texts << label->text();
+        for (auto* box : setup.form->findChildren<QGroupBox*>())
+            texts << box->title();
+        auto* tabs = setup.child<QTabWidget>("PageControl1");
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+        QCOMPARE(texts.filter(cyrillic), QStringList());
+        QCOMPARE(setup.spin("TimeLim")->accessibleName(),
+                 QStringLiteral("Limit the time per question to (s)"));
+        QCOMPARE(setup.server()->accessibleName(),
+                 QStringLiteral("Computer running the statistics server"));
     }
 
     void aboutOpensTheAboutBox()
