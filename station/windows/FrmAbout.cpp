@@ -54,12 +54,12 @@ bool TFrmAbout::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         if (link && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            open(link);
+            openLink(link);
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (link && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-            open(link);
+            openLink(link);
             return true;
         }
         break;
@@ -88,7 +88,7 @@ void TFrmAbout::highlight(QLabel* link)
 
 // The web link opens only as a web address and the mail link only as an
 // address to write to, whatever a language file put into their text.
-void TFrmAbout::open(QLabel* link)
+void TFrmAbout::openLink(QLabel* link)
 {
     const QString text = link->text().trimmed();
     QUrl url;

@@ -38,7 +38,7 @@ protected:
 
 private:
     void highlight(QLabel* link);
-    void open(QLabel* link);
+    void openLink(QLabel* link);
 
     std::unique_ptr<Ui::FrmAbout> m_ui;
     Widgets::TLanguage* m_lang;

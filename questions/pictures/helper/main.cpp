@@ -41,7 +41,6 @@ extern "C" int __lsan_is_turned_off()
 
 namespace {
 
-constexpr rlim_t AddressSpace = rlim_t(1) << 30;
 constexpr rlim_t CpuSeconds = 10;
 
 // Lowers a limit, never raising one the helper inherited lower, which
@@ -60,6 +59,7 @@ void limitItself()
     // AddressSanitizer reserves terabytes of shadow address space up front,
     // so a sanitizer build leaves the address space open.
 #ifndef KV2_ADDRESS_SANITIZER
+    constexpr rlim_t AddressSpace = rlim_t(1) << 30;
     limit(RLIMIT_AS, AddressSpace, AddressSpace);
 #endif
     // SIGXCPU at the soft limit, SIGKILL a second later.
