@@ -1,34 +1,32 @@
 #include "WorkOptions.h"
 
+#include "SetupOptions.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace Station {
 
-using Foundation::ConfigKey;
-
 WorkOptions WorkOptions::read(const Foundation::Configuration& configuration)
 {
-    const Foundation::Configuration::Values config = configuration.read();
+    const SetupOptions stored = SetupOptions::read(configuration);
     WorkOptions o;
-    o.ControlMode = config.readBool(ConfigKey::Mode);
-    o.MixQst = config.readBool(ConfigKey::MixQst);
-    o.MixAns = config.readBool(ConfigKey::MixAns);
-    o.QstTimeLimit = config.readInteger(ConfigKey::TimeLimit);
+    o.ControlMode = stored.ControlMode;
+    o.MixQst = stored.MixQst;
+    o.MixAns = stored.MixAns;
+    o.QstTimeLimit = stored.TimeLimit;
     // Minutes to seconds, kept inside 32 bits for absurd hand-edited values.
-    const qint64 workSeconds = qint64(config.readInteger(ConfigKey::GlobalTimeLimit)) * 60;
+    const qint64 workSeconds = qint64(stored.GlobalTimeLimit) * 60;
     o.WorkTimeLimit = int(std::clamp<qint64>(workSeconds, INT32_MIN, INT32_MAX));
-    o.QstLimit = config.readInteger(ConfigKey::QstLimit);
-    o.ShowRightAnswers = config.readBool(ConfigKey::ShowRightAnswers);
-    o.Scorehall = config.readString(ConfigKey::Scorehall);
-    if (o.WorkTimeLimit > 0)
-        o.HideTotalTime = config.readBool(ConfigKey::HideTotalTime);
-    if (o.QstTimeLimit > 0)
-        o.HideQstTime = config.readBool(ConfigKey::HideQstTime);
-    o.HideMark = config.readBool(ConfigKey::HideMark);
-    o.HideQstNum = config.readBool(ConfigKey::HideQstNum);
-    o.HideDate = config.readBool(ConfigKey::HideDate);
-    o.HideTime = config.readBool(ConfigKey::HideTime);
+    o.QstLimit = stored.QstLimit;
+    o.ShowRightAnswers = stored.ShowRightAnswers;
+    o.Scorehall = stored.Scorehall;
+    o.HideTotalTime = o.WorkTimeLimit > 0 && stored.HideTotalTime;
+    o.HideQstTime = o.QstTimeLimit > 0 && stored.HideQstTime;
+    o.HideMark = stored.HideMark;
+    o.HideQstNum = stored.HideQstNum;
+    o.HideDate = stored.HideDate;
+    o.HideTime = stored.HideTime;
     return o;
 }
 

@@ -10,27 +10,9 @@
 set -euo pipefail
 bin=$1
 samples=$2
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d /tmp/kv2-setup-flow.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-home="$work/home"
-mkdir -p "$home" "$work/stat"
-cp "$samples"/NATURAL.QST "$samples"/WHOISWHO.INI "$home"/
+. "$(dirname "$0")/flow_env.sh" PUPIL8 xdotool
 printf '[Options]\r\nMixQst=0\r\nMixAns=0\r\nShowRightAnswers=0\r\nUsePath=%s/\r\n' \
   "$work/stat" > "$home/Kvilant2.ini"
-
-export KVILANT_HOME="$home"
-export KVILANT_PORT_BASE=$((35000 + ($$ % 400) * 10))
-export KVILANT_BROADCAST=127.255.255.255
-export KVILANT_COMPUTER_NAME=PUPIL8
-export KVILANT_HOSTS=PUPIL8=127.0.0.1
-export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
-unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 cat > "$work/teacher.sh" <<'TEACHER'
 set -eu

@@ -15,33 +15,13 @@
 set -euo pipefail
 bin=$1
 samples=$2
-for tool in xvfb-run xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d /tmp/kv2-station-flow.XXXXXX)
 serve_pid=
 cleanup() {
   [ -n "$serve_pid" ] && kill "$serve_pid" 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-home="$work/home"
-mkdir -p "$home" "$work/stat"
-cp "$samples"/*.QST "$samples"/WHOISWHO.INI "$home"/
-cp -r "$samples"/pics "$home"/
+. "$(dirname "$0")/flow_env.sh" PUPIL7 xdotool xprop
 printf '[Options]\r\nMode=1\r\nMixQst=0\r\nMixAns=0\r\nShowRightAnswers=0\r\nQstLimit=3\r\nUsePath=%s/\r\nFiles=NATURAL.QST, FIGURY.QST\r\n' \
   "$work/stat" > "$home/quick.ini"
-
-export KVILANT_HOME="$home"
-export KVILANT_PORT_BASE=$((31000 + ($$ % 400) * 10))
-export KVILANT_BROADCAST=127.255.255.255
-export KVILANT_COMPUTER_NAME=PUPIL7
-export KVILANT_HOSTS=PUPIL7=127.0.0.1
-export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
-unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$bin/kv2tool" serve --seconds 120 > "$work/serve.jsonl" &
 serve_pid=$!

@@ -2,6 +2,7 @@
 // stations in this process (each a computer of its own on 127.0.0.N) or by
 // kv2tool play; and the Scorehall program itself, two of them on one
 // computer.
+#include "TestUtil.h"
 #include "windows/WindowTestUtil.h"
 
 #include <foundation/Codec.h>
@@ -41,6 +42,7 @@
 using Server::SessionTableModel;
 using Server::TFrmMain;
 using Server::TTrayIcon;
+using TestUtil::ScopedEnv;
 using WindowTest::ProgramFolder;
 using WindowTest::whenModal;
 
@@ -54,21 +56,6 @@ const QString ServerPath =
     Statistics::MakeSlotPath(QStringLiteral("TEACHER"), Statistics::ServerSubName);
 
 // Sets an environment variable for as long as it lives.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { m_old.isEmpty() ? qunsetenv(m_name) : qputenv(m_name, m_old); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-};
 
 // A testing station on its own computer: it sends what a station's live
 // reports send and records the notices the server's messages show.

@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "WindowTestUtil.h"
 
 #include <foundation/Codec.h>
@@ -27,6 +28,7 @@
 #include <csignal>
 
 using Station::TFrmSetup;
+using TestUtil::ScopedEnv;
 using WindowTest::ProgramFolder;
 using WindowTest::whenModal;
 
@@ -37,42 +39,6 @@ QByteArray cp1251(const QString& text)
     return Foundation::Codec::toCp1251(text);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Sets an environment variable for as long as it lives.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_saved;
-};
-
 // The setup dialog over a configuration file and a statistics folder of
 // the test's own, with the topics TICKED on the login window.
 struct Setup
@@ -80,7 +46,7 @@ struct Setup
     explicit Setup(const QStringList& ticked = {}, const QByteArray& configuration = {})
     {
         if (!configuration.isNull())
-            writeFile(configurationFile(), configuration);
+            TestUtil::writeAll(configurationFile(), configuration);
         statisticsFolder = dir.filePath(QStringLiteral("stat/"));
         QDir().mkpath(statisticsFolder);
         form = std::make_unique<TFrmSetup>(configurationFile(), statisticsFolder, ticked);
@@ -191,7 +157,7 @@ private Q_SLOTS:
         setup.server()->setEditText(QStringLiteral("TEACHER"));
         QTest::mouseClick(setup.button("BtnOk"), Qt::LeftButton);
         QVERIFY(!setup.form->isVisible());
-        QCOMPARE(readFile(setup.configurationFile()),
+        QCOMPARE(TestUtil::readAll(setup.configurationFile()),
                  cp1251(QStringLiteral("[Options]\r\nHideMark=0\r\nHideDate=1\r\nHideTime=0\r\n"
                                        "HideQstNum=0\r\nHideQstTime=0\r\nHideTotalTime=0\r\n"
                                        "Mode=1\r\nMixQst=1\r\nMixAns=0\r\nShowRightAnswers=1\r\n"
@@ -231,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(setup.spin("TimeLim")->value(), timeShown);
         QCOMPARE(setup.spin("Qst")->value(), qstShown);
         QTest::mouseClick(setup.button("BtnOk"), Qt::LeftButton);
-        const QByteArrayList written = readFile(setup.configurationFile()).split('\n');
+        const QByteArrayList written = TestUtil::readAll(setup.configurationFile()).split('\n');
         for (const QByteArray& line : saved)
             QVERIFY2(written.contains(line + '\r'), line.constData());
     }
@@ -260,7 +226,7 @@ private Q_SLOTS:
         ProgramFolder program;
         Setup setup({}, "[Options]\r\n");
         if (statistics)
-            writeFile(setup.statisticsFolder + QStringLiteral("STAT_KV2.TXT"), "x");
+            TestUtil::writeAll(setup.statisticsFolder + QStringLiteral("STAT_KV2.TXT"), "x");
         setup.path()->setText(text.replace(QStringLiteral("<dir>"), setup.dir.path()));
         QCOMPARE(setup.button("BtnOk")->isEnabled(), ok);
         QCOMPARE(setup.button("BtnShowStats")->isEnabled(), statisticsButtons);
@@ -292,7 +258,7 @@ private Q_SLOTS:
         ProgramFolder program;
         Setup setup({QStringLiteral("A B.QST"), QStringLiteral("C.QSZ")});
         const QString lesson = setup.dir.filePath(QStringLiteral("lesson"));
-        writeFile(lesson + QStringLiteral(".kqs"), cp1251(QStringLiteral(
+        TestUtil::writeAll(lesson + QStringLiteral(".kqs"), cp1251(QStringLiteral(
                                                        "[Families]\r\nCount=1\r\n1=Иванов Пётр\r\n"
                                                        "[Options]\r\nFiles=OLD.QST\r\n")));
         setup.child<QRadioButton>("RadBtnContr")->setChecked(true);
@@ -317,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(filters, (QStringList{QStringLiteral("Kvilant Quick Start (*.kqs)"),
                                        QStringLiteral("Все файлы (*)")}));
         const QString written =
-            Foundation::Codec::fromCp1251(readFile(lesson + QStringLiteral(".kqs")));
+            Foundation::Codec::fromCp1251(TestUtil::readAll(lesson + QStringLiteral(".kqs")));
         QVERIFY2(written.startsWith(QStringLiteral(
                      "[Families]\r\nCount=1\r\n1=Иванов Пётр\r\n[Options]\r\n"
                      "Files=\"A B.QST\",C.QSZ\r\nHideMark=0\r\n")),
@@ -353,13 +319,13 @@ private Q_SLOTS:
                              QFile::encodeName(setup.dir.filePath(QStringLiteral("data"))));
         QVERIFY(QDir().mkpath(setup.dir.filePath(QStringLiteral("data"))));
         const QString file = setup.statisticsFolder + QStringLiteral("STAT_KV2.TXT");
-        writeFile(file, "results");
+        TestUtil::writeAll(file, "results");
         setup.path()->clear();
         setup.path()->setText(setup.statisticsFolder);
         QVERIFY(setup.button("BtnClearStats")->isEnabled());
         QTest::mouseClick(setup.button("BtnClearStats"), Qt::LeftButton);
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(readFile(setup.dir.filePath(QStringLiteral("data/Trash/files/STAT_KV2.TXT"))),
+        QCOMPARE(TestUtil::readAll(setup.dir.filePath(QStringLiteral("data/Trash/files/STAT_KV2.TXT"))),
                  QByteArray("results"));
         QVERIFY(!setup.button("BtnClearStats")->isEnabled());
         QVERIFY(!setup.button("BtnShowStats")->isEnabled());
@@ -374,7 +340,7 @@ private Q_SLOTS:
         const QString file = setup.statisticsFolder + QStringLiteral("STAT_KV2.TXT");
         const QByteArray bytes = cp1251(QStringLiteral(
             "Фамилия и Имя Учащегося       |Режим|Баллов\r\nИванов Пётр|К    |  4,50\r\n"));
-        writeFile(file, bytes);
+        TestUtil::writeAll(file, bytes);
         setup.path()->clear();
         setup.path()->setText(setup.statisticsFolder);
         QStringList opened;
@@ -384,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QVERIFY2(opened[0].endsWith(QStringLiteral("/STAT_KV2.xlsx")), qPrintable(opened[0]));
         QVERIFY(QFileInfo(opened[0]).size() > 0);
-        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(TestUtil::readAll(file), bytes);
         QDir(QFileInfo(opened[0]).path()).removeRecursively();
     }
 
@@ -478,7 +444,7 @@ private Q_SLOTS:
         const QString bin = setup.dir.filePath(QStringLiteral("bin"));
         QDir().mkpath(bin);
         const QString started = setup.dir.filePath(QStringLiteral("started"));
-        writeFile(bin + QStringLiteral("/Scorehall"),
+        TestUtil::writeAll(bin + QStringLiteral("/Scorehall"),
                   QStringLiteral("#!/bin/sh\necho $$ > '%1'\n").arg(started).toUtf8());
         QFile::setPermissions(bin + QStringLiteral("/Scorehall"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -495,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(setup.serverItems(), QStringList{QStringLiteral(".")});
         QCOMPARE(setup.server()->currentIndex(), 0);
         QVERIFY(asked.contains(QStringLiteral("Не найдено ни одного сервера статистики!")));
-        const qint64 pid = readFile(started).trimmed().toLongLong();
+        const qint64 pid = TestUtil::readAll(started).trimmed().toLongLong();
         if (pid > 0)
             ::kill(pid_t(pid), SIGKILL);
     }
