@@ -7,6 +7,7 @@
 
 #include <foundation/DateTime.h>
 #include <server/model/SessionTableModel.h>
+#include <server/model/StatisticsOutput.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/StatMessages.h>
 
@@ -381,3 +382,62 @@ TEST_F(SessionTable, FollowsTheEndpointsLifetime)
 }
 
 } // namespace
+
+// The output of the chosen rows: three works of which the second is
+// chosen; the record layout with its right-aligned headers and the answer
+// reports, the delimited layout, and the values for a workbook.
+TEST_F(SessionTable, OutputWritesOnlyTheChosenRowsInTheirLayouts)
+{
+    open(u8("Алексеев Пётр"));
+    TSession& chosen = open(u8("Борисов Иван"), QStringLiteral("PC02"));
+    answer(chosen, 3, 2.5, 3);
+    chosen.StartTime = at(2024, 3, 2, 9, 0, 0);
+    chosen.LastTime = at(2024, 3, 2, 9, 1, 30);
+    open(u8("Васильев Олег"));
+    ASSERT_EQ(pupils()[1], u8("Борисов Иван"));
+    const Server::OutputTable table = Server::OutputTable::from(*model, {1});
+    ASSERT_EQ(table.rows.size(), 1);
+
+    const QString record = table.recordText(false);
+    const QStringList lines = record.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], u8("                 ФИО: Борисов Иван"));
+    EXPECT_EQ(lines[2], u8("              Баллов: 2,5"));
+    EXPECT_EQ(lines[9], u8("Ср.время на 1 вопрос: 0:00:30"));
+    EXPECT_EQ(lines[14], u8("                Тема: Дроби"));
+    EXPECT_TRUE(record.endsWith(u8("Тема: Дроби\r\n\r\n")));
+    EXPECT_EQ(lines.size(), 17); // 15 lines, the empty one, and after the last CR LF
+
+    EXPECT_EQ(table.recordText(true), record + u8("report\r\n\r\n\r\n"));
+
+    EXPECT_EQ(table.delimitedText(),
+              u8("ФИО|Режим работы|Баллов|МАХ|Средний балл|Оценка|Школьная оценка|"
+                 "Время начала|Время работы|Ср.время на 1 вопрос|Время окончания|"
+                 "Дата окончания|Имя компьютера|Имя пользователя|Тема\r\n"
+                 "Борисов Иван|K|2,5|3|0,83|4,2|4|9:00:00|0:01:30|0:00:30|9:01:30|02.03.2024|"
+                 "PC02|pupil|Дроби\r\n"));
+
+    const Spreadsheet::Table sheet = table.workbookTable();
+    EXPECT_EQ(sheet.header.size(), 15);
+    ASSERT_EQ(sheet.rows.size(), 1);
+    EXPECT_EQ(sheet.rows[0][SessionTableModel::PointsColumn], Spreadsheet::Cell(2.5));
+    EXPECT_EQ(sheet.rows[0][SessionTableModel::WorkTimeColumn], Spreadsheet::Cell(QTime(0, 1, 30)));
+    EXPECT_EQ(sheet.rows[0][SessionTableModel::EndDateColumn], Spreadsheet::Cell(QDate(2024, 3, 2)));
+    EXPECT_EQ(sheet.rows[0][SessionTableModel::PupilColumn], Spreadsheet::Cell(u8("Борисов Иван")));
+}
+
+// A header longer than the field is cut to 20 characters; a work without
+// answers is followed by the two empty lines alone; no row chosen, no
+// records.
+TEST_F(SessionTable, OutputEdges)
+{
+    open(u8("Иванов Иван"));
+    model->setHeaders({u8("Фамилия, имя и отчество ученика")});
+    const Server::OutputTable table = Server::OutputTable::from(*model, {0});
+    const QString record = table.recordText(true);
+    EXPECT_TRUE(record.startsWith(u8("Фамилия, имя и отчес: Иванов Иван\r\n"))) << record.toStdString();
+    EXPECT_TRUE(record.endsWith(u8("Тема: Дроби\r\n\r\n\r\n\r\n"))) << record.toStdString();
+
+    const Server::OutputTable none = Server::OutputTable::from(*model, {});
+    EXPECT_EQ(none.recordText(true), QString());
+    EXPECT_EQ(none.delimitedText().count(QStringLiteral("\r\n")), 1);
+}
