@@ -91,6 +91,7 @@ void previewRecords(QWidget* parent, const QString& printerName, const QString& 
     QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
     printer.setDocName(DocumentName);
     QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Просмотр перед печатью"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&text](QPrinter* target) {
                          paintRecords(*target, printHeading(Foundation::DateTime::now()), text);

@@ -100,6 +100,8 @@ printf '%s\r\n' \
   '' > "$work/records.txt"
 
 export QT_QPA_PLATFORM=offscreen
+# In a sanitizer build: what libcups keeps of a printer is not a leak here.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../lsan-cups.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 "$probe" NOSUCH "$work/records.txt" > "$work/listed" || status=$?
 [ "$status" -eq 1 ] || fail "printing to an unknown printer ended with status $status, not 1"
