@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-liberation2 fonts-urw-base35
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   dbus-daemon
+  cups-daemon cups-client cups-filters poppler-utils
   clang libclang-rt-dev
   locales
 )
