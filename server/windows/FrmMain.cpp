@@ -1,5 +1,6 @@
 #include "FrmMain.h"
 
+#include "FrmExport.h"
 #include "ServerTexts.h"
 #include "StatePictureModel.h"
 #include "TrayIcon.h"
@@ -108,6 +109,8 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     connect(m_ui->SrvSetup, &QAction::triggered, this, &TFrmMain::SrvSetupExecute);
     connect(m_ui->SrvClose, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->StatSelAll, &QAction::triggered, this, &TFrmMain::StatSelAllExecute);
+    connect(m_ui->StatPrint, &QAction::triggered, this, [this] { showOutput(true); });
+    connect(m_ui->StatExport, &QAction::triggered, this, [this] { showOutput(false); });
     connect(m_ui->MsgSend, &QAction::triggered, this, &TFrmMain::MsgSendExecute);
     const std::array<std::pair<QAction*, View>, 4> views{{
         {m_ui->ViewBigIcons, View::BigIcons},
@@ -302,13 +305,12 @@ void TFrmMain::LVUsersSelectItem(int row)
 }
 
 // What the window decides, set again after each translation: a language
-// file may caption the commands but not enable them. Printing and export
-// are not offered yet.
+// file may caption the commands but not enable them.
 void TFrmMain::applyDecisions()
 {
     m_ui->MsgSend->setEnabled(m_sendAllowed);
-    m_ui->StatPrint->setEnabled(false);
-    m_ui->StatExport->setEnabled(false);
+    m_ui->StatPrint->setEnabled(true);
+    m_ui->StatExport->setEnabled(true);
 }
 
 void TFrmMain::LVUsersColumnClick(int column)
@@ -336,6 +338,20 @@ void TFrmMain::sessionRowChanged(int row)
     QItemSelectionModel* selection = m_ui->LVUsersReport->selectionModel();
     if (selection->isSelected(selection->model()->index(row, 0)))
         showDetails(m_model->session(row));
+}
+
+// The output dialog over the selected rows, in the order the table shows
+// them; the print command chooses the printer first.
+void TFrmMain::showOutput(bool print)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_ui->LVUsersReport->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    TFrmExport output(OutputTable::from(*m_model, rows), this);
+    if (print)
+        output.selectPrinter();
+    output.exec();
 }
 
 void TFrmMain::SrvAboutExecute()

@@ -81,6 +81,7 @@ private:
     void SrvAboutExecute();
     void SrvSetupExecute();
     void StatSelAllExecute();
+    void showOutput(bool print);
     void MsgSendExecute();
     void ShowAppHint(const QString& hint);
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 class QPrinter;
 class QWidget;
@@ -13,9 +12,6 @@ class QWidget;
 // to a printer as a text print job, in Courier New 10 pt, laid out by
 // layOutText under a heading line.
 namespace Server {
-
-// What the output dialog shows when printing fails.
-inline constexpr QStringView PrintErrorText = u"Ошибка при выводе статистики на печать!";
 
 // The system's printers, and the current default one (empty when there is
 // none).

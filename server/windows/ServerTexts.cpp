@@ -6,7 +6,7 @@
 namespace Server {
 namespace {
 
-constexpr Foundation::MessageTable<ServerText, 14> Texts{{{
+constexpr Foundation::MessageTable<ServerText, 16> Texts{{{
     {ServerText::rsSrvCloseQuery, u"rsSrvCloseQuery", u"Завершить работу сервера статистики?"},
     {ServerText::rsSrvConfirmCaption, u"rsSrvConfirmCaption", u"Подтвердите"},
     {ServerText::rsSrvYes, u"rsSrvYes", u"&Да"},
@@ -23,6 +23,8 @@ constexpr Foundation::MessageTable<ServerText, 14> Texts{{{
     {ServerText::rsSrvGuardDropped, u"rsSrvGuardDropped", u"Отброшено посторонних сообщений: %d"},
     {ServerText::rsSrvNotReceiving, u"rsSrvNotReceiving",
      u"Отчёты станций не принимаются: почтовый ящик сервера занят другой программой"},
+    {ServerText::rsSrvFileError, u"rsSrvFileError", u"Ошибка при выводе статистики в файл!"},
+    {ServerText::rsSrvPrintError, u"rsSrvPrintError", u"Ошибка при выводе статистики на печать!"},
 }}};
 static_assert(Texts.inOrder());
 

@@ -28,6 +28,8 @@ enum class ServerText
     rsSrvRefused,
     rsSrvGuardDropped,
     rsSrvNotReceiving,
+    rsSrvFileError,
+    rsSrvPrintError,
 };
 
 // The message's text from LANGUAGE's file, or its built-in text.

@@ -343,10 +343,10 @@ private Q_SLOTS:
             << "Настройка|Настройка сервера статистики" << true;
         QTest::newRow("exit") << "SrvClose" << "В&ыход..." << ":/images/exit.svg" << "Ctrl+X"
             << "Закрыть|Закрыть сервер статистики" << true;
-        QTest::newRow("print, a later dialog") << "StatPrint" << "&Печатать..." << ":/images/print.svg"
-            << "Ctrl+P" << "Печать|Вывод статистики на принтер" << false;
-        QTest::newRow("export, a later dialog") << "StatExport" << "&Экспорт..." << ":/images/export.svg"
-            << "Ctrl+E" << "Экспорт|Вывод статистики в файл или в Excel" << false;
+        QTest::newRow("print") << "StatPrint" << "&Печатать..." << ":/images/print.svg"
+            << "Ctrl+P" << "Печать|Вывод статистики на принтер" << true;
+        QTest::newRow("export") << "StatExport" << "&Экспорт..." << ":/images/export.svg"
+            << "Ctrl+E" << "Экспорт|Вывод статистики в файл или в Excel" << true;
         QTest::newRow("select all") << "StatSelAll" << "Выделить все" << "" << "Ctrl+A"
             << "Выделить все|" << true;
         QTest::newRow("large icons") << "ViewBigIcons" << "&Крупные значки" << "" << ""
