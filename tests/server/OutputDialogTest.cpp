@@ -1,6 +1,7 @@
 // The output dialog over a table made by hand: its controls, how the
 // destinations are chosen, and what each destination gets.
 #include "TestUtil.h"
+#include "spreadsheet/WorkbookReadBack.h"
 #include "windows/WindowTestUtil.h"
 
 #include <foundation/Codec.h>
@@ -12,7 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +44,7 @@ OutputTable twoWorks()
         for (int column = 1; column < Server::SessionTableModel::ColumnCount; ++column)
             row.texts << QStringLiteral("c%1").arg(column);
         row.values = QList<Spreadsheet::Cell>(row.texts.begin(), row.texts.end());
+        row.values[Server::SessionTableModel::PointsColumn] = 2.5;
         table.rows << row;
     }
     table.rows[1].details << u8("1. Вопрос: верно");
@@ -205,7 +209,16 @@ private Q_SLOTS:
         QVERIFY2(opened[0].startsWith(temp.path()) &&
                      opened[0].endsWith(QStringLiteral("/KV2_EXPT.xlsx")),
                  qPrintable(opened[0]));
-        QVERIFY(QFileInfo(opened[0]).size() > 0);
+        if (!ReadBack::openpyxlAvailable())
+            QSKIP("python3-openpyxl is not installed");
+        const ReadBack::Workbook book = ReadBack::read(opened[0]);
+        QVERIFY2(book.failure.isEmpty(), qPrintable(book.failure));
+        QCOMPARE(book.autofilter(), QStringLiteral("A1:O3"));
+        QCOMPARE(book.text(0, 0), QStringLiteral("ФИО"));
+        QCOMPARE(book.text(0, 14), QStringLiteral("Тема"));
+        QCOMPARE(book.text(2, 0), QStringLiteral("Петров Пётр"));
+        QCOMPARE(book.kind(1, 2), QStringLiteral("number"));
+        QCOMPARE(book.value(1, 2).toDouble(), 2.5);
     }
 
     // No printer: the printer error, and the dialog closes.
@@ -217,6 +230,22 @@ private Q_SLOTS:
         o.form.show();
         QCOMPARE(o.ok(), QStringLiteral("Ошибка при выводе статистики на печать!"));
         QVERIFY(!o.form.isVisible());
+    }
+
+    // The shipped English file leaves no Russian caption behind.
+    void englishFile()
+    {
+        ProgramFolder program(QStringLiteral("ENU"));
+        QCoreApplication::setApplicationName(QStringLiteral("Scorehall"));
+        Output o;
+        o.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&o.form));
+        QCOMPARE(o.form.windowTitle(), QStringLiteral("Statistics output"));
+        QStringList texts{o.child<QGroupBox>("GrpBoxParams")->title()};
+        for (auto* button : o.form.findChildren<QAbstractButton*>())
+            texts << button->text();
+        QCOMPARE(texts.filter(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))), QStringList());
+        QCOMPARE(o.radio("RdBtnExcel")->text(), QStringLiteral("To a spreadsheet"));
     }
 
     // "..." asks for a file with its title and filters; the name chosen

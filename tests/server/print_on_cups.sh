@@ -93,11 +93,18 @@ fi
 lpadmin -p TEST -E -v "file:$work/out.pdf" -P "$ppd" 2>"$work/lpadmin.err" ||
   fail "lpadmin: $(cat "$work/lpadmin.err")"
 
-printf '%s\r\n' \
-  '                 ФИО: Иванов Пётр' \
-  '      Название теста: Алгебра' \
-  'Ср.время на 1 вопрос: 00:00:12' \
-  '' > "$work/records.txt"
+# Three records with their answer reports, as the output dialog lays them
+# out: long enough for a second page, and with a report line wider than
+# the page.
+long_line="1. $(printf 'Сколько будет %d + %d? ' 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16)"
+for pupil in 'Иванов Пётр' 'Петров Иван' 'Сидорова Анна'; do
+  printf '%s\r\n' "                 ФИО: $pupil" '      Название теста: Алгебра' \
+    'Ср.время на 1 вопрос: 00:00:12'
+  printf '\r\n'
+  printf '%s\r\n' "$long_line"
+  for n in $(seq 2 25); do printf '%d. Ответ верный\r\n' "$n"; done
+  printf '\r\n\r\n'
+done > "$work/records.txt"
 
 export QT_QPA_PLATFORM=offscreen
 # In a sanitizer build: what libcups keeps of a printer is not a leak here.
@@ -127,10 +134,18 @@ case "$heading" in
   "Напечатано из Сервера Статистики $after "[0-9]*:[0-9][0-9]:[0-9][0-9]) ;;
   *) fail "the first line was '$heading'" ;;
 esac
-tail -n +2 "$work/printed" > "$work/records.printed"
+tail -n +2 "$work/printed" | head -n 3 > "$work/records.printed"
 printf '%s\n' \
   '                 ФИО: Иванов Пётр' \
   '      Название теста: Алгебра' \
   'Ср.время на 1 вопрос: 00:00:12' > "$work/records.expected"
 diff "$work/records.expected" "$work/records.printed" >&2 || fail "the records read back differently"
-echo "ok: TEST printed '$heading' and the records"
+grep -q '^                 ФИО: Сидорова Анна$' "$work/printed" || fail "the third record is missing"
+pages="$(pdfinfo "$work/out.pdf" | sed -n 's/^Pages: *//p')"
+[ "${pages:-0}" -ge 2 ] || fail "the records took $pages page(s), not two or more"
+# The wide line goes on over the next lines, broken where the page ends
+# (blanks are compared apart: the text reader drops them at a line's end).
+grep -qxF "$long_line" "$work/printed" && fail "the line wider than the page was not broken"
+tr -d ' \n' < "$work/printed" | grep -qF "$(printf '%s' "$long_line" | tr -d ' ')" ||
+  fail "the broken line does not read back whole"
+echo "ok: TEST printed '$heading' and three records on $pages pages"
