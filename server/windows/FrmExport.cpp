@@ -7,6 +7,7 @@
 #include <foundation/Codec.h>
 #include <foundation/Identity.h>
 #include <foundation/LineEnds.h>
+#include <widgets/FileDialogs.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
 #include <widgets/OpenVerb.h>
@@ -14,7 +15,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -85,16 +85,12 @@ void TFrmExport::showEvent(QShowEvent* event)
 
 void TFrmExport::SpdBtnFileNameClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Введите имя файла для экспорта"));
-    dialog.setObjectName(QStringLiteral("DlgSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        m_ui->EdtFileName->setText(dialog.selectedFiles().constFirst());
+    const QString path = Widgets::askSaveFileName(
+        this, QStringLiteral("Введите имя файла для экспорта"),
+        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")},
+        QStringLiteral("txt"));
+    if (!path.isEmpty()) {
+        m_ui->EdtFileName->setText(path);
         choose(File);
     }
 }

@@ -12,6 +12,7 @@
 #include <station/engine/StatisticsFile.h>
 #include <statistics/StatClient.h>
 #include <statistics/StatMessages.h>
+#include <widgets/FileDialogs.h>
 #include <widgets/FrmConfirm.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
@@ -206,16 +207,11 @@ void TFrmSetup::BtnSaveClick()
         reject();
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("Сохранить настройку"));
-    dialog.setObjectName(QStringLiteral("DlgSave"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Kvilant Quick Start (*.kqs)"), QStringLiteral("Все файлы (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("kqs"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString path = dialog.selectedFiles().constFirst();
+    const QString path = Widgets::askSaveFileName(
+        this, QStringLiteral("Сохранить настройку"),
+        {QStringLiteral("Kvilant Quick Start (*.kqs)"), QStringLiteral("Все файлы (*)")},
+        QStringLiteral("kqs"));
+    if (!path.isEmpty()) {
         if (SaveOptions(path)) {
             try {
                 Foundation::Configuration(path).writeString(Foundation::ConfigKey::Files,
