@@ -81,12 +81,14 @@ fi
 export CUPS_SERVER="$work/cups.sock"
 cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
 cupsd_pid=$!
+# lpstat -r succeeds whether or not the scheduler runs: its answer counts.
+running() { [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
 for _ in $(seq 100); do
-  lpstat -r >/dev/null 2>&1 && break
+  running && break
   kill -0 "$cupsd_pid" 2>/dev/null || break
   sleep 0.1
 done
-if ! lpstat -r >/dev/null 2>&1; then
+if ! running; then
   [ "$(id -u)" -eq 0 ] || { echo "skipped: a private cupsd does not start for this user"; exit 77; }
   fail "the private cupsd did not start"
 fi
