@@ -124,8 +124,16 @@ after="$(date +%d.%m.%Y)"
 # The job is done when the queue holds nothing any more.
 for _ in $(seq 300); do
   [ -z "$(lpstat -o TEST 2>/dev/null)" ] && break
+  grep -q 'execv failed' "$work/log/error_log" 2>/dev/null && break
   sleep 0.1
 done
+# Run as root, cupsd runs the driver's filters as lp; a container that does
+# not let lp run programs stops every job there, which says nothing of
+# this program.
+if grep -q 'execv failed: Permission denied' "$work/log/error_log" 2>/dev/null; then
+  echo "skipped: the printing system may not run its filters here"
+  exit 77
+fi
 [ -z "$(lpstat -o TEST 2>/dev/null)" ] || fail "the job did not finish: $(lpstat -o TEST)"
 [ -s "$work/out.pdf" ] || fail "the job left no PDF"
 
