@@ -11,13 +11,12 @@
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
 #include <widgets/OpenVerb.h>
+#include <widgets/Placement.h>
 
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QScreen>
 
 namespace Server {
 
@@ -79,7 +78,7 @@ bool TFrmExport::eventFilter(QObject* watched, QEvent* event)
 void TFrmExport::showEvent(QShowEvent* event)
 {
     // Centred on the screen, not over the server window.
-    move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    Widgets::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

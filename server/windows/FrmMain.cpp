@@ -13,13 +13,13 @@
 #include <statistics/StatMessages.h>
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
+#include <widgets/Placement.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -123,7 +123,7 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
         connect(entry.first, &QAction::triggered, this, [this, view] { setView(view); });
     }
 
-    move(screen()->availableGeometry().center() - rect().center());
+    Widgets::centreOnScreen(this);
     report->setFocus();
 
     // The language file is applied now as well as at each activation, so

@@ -17,14 +17,13 @@
 #include <widgets/Language.h>
 #include <widgets/MessageBoxes.h>
 #include <widgets/OpenVerb.h>
+#include <widgets/Placement.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QScreen>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 
@@ -182,7 +181,7 @@ void TFrmSetup::applyRules()
 void TFrmSetup::showEvent(QShowEvent* event)
 {
     // Centred on the screen, not over the login window.
-    move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    Widgets::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

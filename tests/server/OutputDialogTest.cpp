@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -256,19 +255,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Output o;
         o.form.show();
-        QString title;
-        QStringList filters;
-        whenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog);
-            title = dialog->windowTitle();
-            filters = dialog->nameFilters();
-            dialog->selectFile(dir.filePath(QStringLiteral("lesson")));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        WindowTest::SaveDialogSeen seen;
+        WindowTest::answerSaveDialog(dir.filePath(QStringLiteral("lesson")), seen);
         QTest::mouseClick(o.child<QToolButton>("SpdBtnFileName"), Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Введите имя файла для экспорта"));
-        QCOMPARE(filters, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
+        QCOMPARE(seen.title, QStringLiteral("Введите имя файла для экспорта"));
+        QCOMPARE(seen.filters, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
                                        QStringLiteral("Все файлы (*)")}));
         QCOMPARE(o.fileName()->text(), dir.filePath(QStringLiteral("lesson.txt")));
         QCOMPARE(o.form.destination(), int(TFrmExport::File));

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -263,24 +262,11 @@ private Q_SLOTS:
                                                        "[Options]\r\nFiles=OLD.QST\r\n")));
         setup.child<QRadioButton>("RadBtnContr")->setChecked(true);
         setup.form->show();
-        QString title;
-        QStringList filters;
-        whenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog);
-            title = dialog->windowTitle();
-            filters = dialog->nameFilters();
-            dialog->selectFile(lesson);
-            // The overwrite question, asked while the file dialog accepts.
-            whenModal([](QWidget* question) {
-                if (auto* box = qobject_cast<QMessageBox*>(question))
-                    box->button(QMessageBox::Yes)->click();
-            });
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        WindowTest::SaveDialogSeen seen;
+        WindowTest::answerSaveDialog(lesson, seen);
         QTest::mouseClick(setup.button("BtnSave"), Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Сохранить настройку"));
-        QCOMPARE(filters, (QStringList{QStringLiteral("Kvilant Quick Start (*.kqs)"),
+        QCOMPARE(seen.title, QStringLiteral("Сохранить настройку"));
+        QCOMPARE(seen.filters, (QStringList{QStringLiteral("Kvilant Quick Start (*.kqs)"),
                                        QStringLiteral("Все файлы (*)")}));
         const QString written =
             Foundation::Codec::fromCp1251(TestUtil::readAll(lesson + QStringLiteral(".kqs")));

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +112,31 @@ inline void whenModal(std::function<void(QWidget*)> act)
         }
     });
     timer->start();
+}
+
+// What a save-file dialog showed before it was answered.
+struct SaveDialogSeen
+{
+    QString title;
+    QStringList filters;
+};
+
+// Answers the next save-file dialog with PATH, and with Yes the question
+// whether to overwrite it, should it come; records what the dialog showed.
+inline void answerSaveDialog(const QString& path, SaveDialogSeen& seen)
+{
+    whenModal([path, &seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        seen = {dialog->windowTitle(), dialog->nameFilters()};
+        dialog->selectFile(path);
+        // The overwrite question is asked while the file dialog accepts.
+        whenModal([](QWidget* question) {
+            if (auto* box = qobject_cast<QMessageBox*>(question))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 // The accessible names of the shown descendants of WINDOW with ROLE, in
