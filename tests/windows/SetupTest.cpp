@@ -263,7 +263,7 @@ private Q_SLOTS:
         setup.child<QRadioButton>("RadBtnContr")->setChecked(true);
         setup.form->show();
         WindowTest::SaveDialogSeen seen;
-        WindowTest::answerSaveDialog(lesson, seen);
+        WindowTest::answerSaveDialog(lesson, seen, true);
         QTest::mouseClick(setup.button("BtnSave"), Qt::LeftButton);
         QCOMPARE(seen.title, QStringLiteral("Сохранить настройку"));
         QCOMPARE(seen.filters, (QStringList{QStringLiteral("Kvilant Quick Start (*.kqs)"),

@@ -122,19 +122,22 @@ struct SaveDialogSeen
 };
 
 // Answers the next save-file dialog with PATH, and with Yes the question
-// whether to overwrite it, should it come; records what the dialog showed.
-inline void answerSaveDialog(const QString& path, SaveDialogSeen& seen)
+// whether to overwrite it when OVERWRITES (the file exists); records what
+// the dialog showed.
+inline void answerSaveDialog(const QString& path, SaveDialogSeen& seen, bool overwrites = false)
 {
-    whenModal([path, &seen](QWidget* modal) {
+    whenModal([path, &seen, overwrites](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         seen = {dialog->windowTitle(), dialog->nameFilters()};
         dialog->selectFile(path);
         // The overwrite question is asked while the file dialog accepts.
-        whenModal([](QWidget* question) {
-            if (auto* box = qobject_cast<QMessageBox*>(question))
-                box->button(QMessageBox::Yes)->click();
-        });
+        if (overwrites) {
+            whenModal([](QWidget* question) {
+                if (auto* box = qobject_cast<QMessageBox*>(question))
+                    box->button(QMessageBox::Yes)->click();
+            });
+        }
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }
