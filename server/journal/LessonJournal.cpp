@@ -74,21 +74,39 @@ struct Attempt
     int deletedLessons = 0;
 };
 
+// The problem a failure of DB shows, with SQLite's words.
+Attempt failed(const SqliteConnection& db, const Foundation::Error& error)
+{
+    using Problem = LessonJournal::Problem;
+    return {db.fileAtFault() ? Problem::Damaged : Problem::Unavailable, error.message(), nullptr,
+            0};
+}
+
 Attempt attempt(const QString& path, int retentionDays)
 {
     using Problem = LessonJournal::Problem;
     using Kind = JournalTables::Contents::Kind;
-    auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
-    try {
-        db->open();
-        // Judged before anything is written, so a file kept aside is kept
-        // as it was found.
-        db->checkIntegrity();
-        const JournalTables::Contents contents = JournalTables::inspect(*db);
+    // An existing file is judged through a read-only connection first, so
+    // that a file kept aside is kept as it was found: a connection that
+    // may write would fold the log into it when it closes.
+    JournalTables::Contents contents;
+    if (QFileInfo::exists(path)) {
+        SqliteConnection judge(path, SqliteConnection::Access::ReadOnly);
+        try {
+            judge.open();
+            judge.checkIntegrity();
+            contents = JournalTables::inspect(judge);
+        } catch (const Foundation::Error& error) {
+            return failed(judge, error);
+        }
         if (contents.kind == Kind::Foreign)
             return {Problem::ForeignSchema, QString(), nullptr, 0};
         if (contents.version > JournalTables::SchemaVersion)
             return {Problem::NewerSchema, QString::number(contents.version), nullptr, 0};
+    }
+    auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
+    try {
+        db->open();
         db->useWriteAheadLog();
         int deleted = 0;
         db->transaction([&] {
@@ -105,8 +123,7 @@ Attempt attempt(const QString& path, int retentionDays)
         }
         return {Problem::None, QString(), std::move(db), deleted};
     } catch (const Foundation::Error& error) {
-        return {db->fileAtFault() ? Problem::Damaged : Problem::Unavailable, error.message(),
-                nullptr, 0};
+        return failed(*db, error);
     }
 }
 
