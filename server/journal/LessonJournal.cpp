@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -281,7 +282,7 @@ private:
     void serve()
     {
         for (;;) {
-            std::vector<Queued> batch;
+            std::deque<Queued> batch;
             std::vector<std::function<void()>> tasks;
             bool stopping = false;
             {
@@ -310,7 +311,7 @@ private:
         }
     }
 
-    void write(std::vector<Queued>& batch, bool last)
+    void write(std::deque<Queued>& batch, bool last)
     {
         try {
             m_db->transaction([&] {
@@ -356,7 +357,9 @@ private:
     // Shared between the threads, under m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Queued> m_queue;
+    // A deque, so that a long queue never stalls record() while it is
+    // copied to a larger block.
+    std::deque<Queued> m_queue;
     qsizetype m_queuedBytes = 0;
     // When the queued batch is to be committed.
     Clock::time_point m_due;
