@@ -23,9 +23,8 @@ JournalReader::JournalReader(const QString& path)
         throw Foundation::Error(
             QStringLiteral("%1: written by a newer program (journal version %2, this program "
                            "reads up to %3)")
-                .arg(path)
-                .arg(contents.version)
-                .arg(JournalTables::SchemaVersion));
+                .arg(path, QString::number(contents.version),
+                     QString::number(JournalTables::SchemaVersion)));
 }
 
 JournalReader::~JournalReader() = default;

@@ -36,7 +36,8 @@ bool folderWritable(const QString& folder)
 // Renames the database and its companions to a free name with the time in
 // it, beside them: "scorehall-bad-20240905-081500.sqlite" and so on, so
 // the kept file and its log still open together. Empty when a rename
-// failed.
+// failed: then what was renamed goes back, since a log left behind without
+// its database would be lost.
 QString keepAside(const QString& path)
 {
     const QFileInfo info(path);
@@ -44,11 +45,10 @@ QString keepAside(const QString& path)
     const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                          QStringLiteral("-bad-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const auto taken = [](const QString& name) {
-        if (QFileInfo::exists(name))
-            return true;
-        for (const QString& companion : CompanionSuffixes) {
-            if (QFileInfo::exists(name + companion))
+    const QStringList endings = QStringList{QString()} + CompanionSuffixes;
+    const auto taken = [&endings](const QString& name) {
+        for (const QString& ending : endings) {
+            if (QFileInfo::exists(name + ending))
                 return true;
         }
         return false;
@@ -56,12 +56,16 @@ QString keepAside(const QString& path)
     QString aside = stem + suffix;
     for (int n = 2; taken(aside); ++n)
         aside = stem + QLatin1Char('-') + QString::number(n) + suffix;
-    if (!QFile::rename(path, aside))
-        return QString();
-    for (const QString& companion : CompanionSuffixes) {
-        if (QFileInfo::exists(path + companion) &&
-            !QFile::rename(path + companion, aside + companion))
+    QStringList moved;
+    for (const QString& ending : endings) {
+        if (!QFileInfo::exists(path + ending))
+            continue;
+        if (!QFile::rename(path + ending, aside + ending)) {
+            for (const QString& back : moved)
+                QFile::rename(aside + back, path + back);
             return QString();
+        }
+        moved.append(ending);
     }
     return aside;
 }
