@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libqt6sql6-sqlite
   zlib1g-dev libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev
   libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
