@@ -54,7 +54,9 @@ struct QuestionStats
 // the sessions (the endpoint's rows). A question is its session's topics, its
 // text and its variants with their right marks, the order of the variants
 // not counting, since stations shuffle them; pictures are not reported, so
-// questions that differ only in their picture are one.
+// questions that differ only in their picture are one. The right marks
+// count because a topic corrected between works scores its answers anew,
+// and the two sets of points do not compare.
 //
 // Each question keeps the sums its figures are made from over the works in
 // scope, so a report costs the update of its own question and of the
