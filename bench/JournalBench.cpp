@@ -44,9 +44,9 @@ Settings parse(const QStringList& args)
     Settings out;
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--sessions"))
-            out.sessions = qBound(1, args[i + 1].toInt(), int(TScorehaller::MaxSessions));
+            out.sessions = qBound(1, args[i + 1].toInt(), int(SessionBook::MaxSessions));
         else if (args[i] == QLatin1String("--reports"))
-            out.reports = qBound(1, args[i + 1].toInt(), int(TScorehaller::MaxReportsPerSession));
+            out.reports = qBound(1, args[i + 1].toInt(), int(SessionBook::MaxReportsPerSession));
         else if (args[i] == QLatin1String("--folder"))
             out.folder = args[i + 1];
     }

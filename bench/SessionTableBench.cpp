@@ -43,7 +43,7 @@ Settings parse(const QStringList& args)
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         const int value = args[i + 1].toInt();
         if (args[i] == QLatin1String("--sessions"))
-            out.sessions = qBound(1, value, int(TScorehaller::MaxSessions) - 1);
+            out.sessions = qBound(1, value, int(SessionBook::MaxSessions) - 1);
         else if (args[i] == QLatin1String("--updates"))
             out.updates = qBound(1, value, 1000000);
         else if (args[i] == QLatin1String("--port-base"))
@@ -91,9 +91,9 @@ int main(int argc, char** argv)
     // which reaches this listener first, to the row being inserted.
     QElapsedTimer rowClock;
     qint64 insertNs = 0;
-    QObject::connect(&server, &TScorehaller::sessionOpened, &server,
+    QObject::connect(&server.book(), &SessionBook::sessionOpened, &server,
                      [&rowClock] { rowClock.start(); });
-    SessionTableModel model(server);
+    SessionTableModel model(server.book());
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
                      [&] { insertNs += rowClock.nsecsElapsed(); });
     qsizetype shown = 0;

@@ -30,12 +30,6 @@ TScorehaller::TScorehaller()
       m_idText(sessionIdText())
 {}
 
-TSession* TScorehaller::FindSession(std::uint32_t id) const
-{
-    const auto row = m_openRows.constFind(id);
-    return row == m_openRows.constEnd() ? nullptr : m_sessions[std::size_t(*row)].get();
-}
-
 std::uint32_t TScorehaller::NewSessionId() const
 {
     // Within one millisecond the same id comes out. A refused id is tried
@@ -46,74 +40,61 @@ std::uint32_t TScorehaller::NewSessionId() const
     // the loop ends within one step per open session.
     for (std::uint32_t tick = Foundation::Identity::tickCount();; ++tick) {
         const std::uint32_t id = CrcUpdate(tick, m_idText);
-        if (id != 0 && !m_openRows.contains(id))
+        if (id != 0 && !m_book.find(id))
             return id;
     }
 }
 
 TSession* TScorehaller::openSession(const TSMSessionInit& init)
 {
-    if (qsizetype(m_sessions.size()) >= MaxSessions) {
-        ++m_refusals.sessions;
-        Q_EMIT limitReached();
-        return nullptr;
-    }
-    auto session = std::make_unique<TSession>();
-    session->Id = NewSessionId();
-    session->PupilName = init.PupilName;
-    session->Mode = init.Mode;
-    session->ComputerName = init.ComputerName;
-    session->UserName = init.UserName;
-    session->Topics = init.Topics;
-    session->Address = init.Sender;
-    session->StartTime = Foundation::DateTime::now();
-    session->LastTime = session->StartTime;
-    const qsizetype row = qsizetype(m_sessions.size());
-    m_openRows.insert(session->Id, row);
-    m_sessions.push_back(std::move(session));
-    Q_EMIT sessionOpened(row);
-    return m_sessions.back().get();
+    // To the millisecond, as the journal keeps it, so that a replayed
+    // session's times are the live ones.
+    const QDateTime arrived = QDateTime::currentDateTime();
+    TSession* session =
+        m_book.open(init, NewSessionId(), Foundation::DateTime::fromQDateTime(arrived));
+    if (session)
+        announce(SessionEvent::Kind::Opened, session->Id, arrived);
+    return session;
 }
 
 TSession* TScorehaller::updateSession(const TSMSessionUpdate& update)
 {
-    const auto row = m_openRows.constFind(update.SessionId);
-    if (row == m_openRows.constEnd())
-        return nullptr;
-    TSession& session = *m_sessions[std::size_t(*row)];
-    session.QuestionNo = update.QuestionNo;
-    session.Points = update.Points;
-    session.MaxPoints = update.MaxPoints;
-    session.SchoolMark = update.SchoolMark;
-    session.LastTime = Foundation::DateTime::now();
-    const qsizetype chars = update.Details.size();
-    if (session.Details.size() < MaxReportsPerSession &&
-        session.DetailsChars + chars <= MaxReportCharsPerSession &&
-        m_reportChars + chars <= MaxReportCharsInAll) {
-        session.Details.append(update.Details);
-        session.DetailsChars += chars;
-        m_reportChars += chars;
-    } else {
-        ++m_refusals.reports;
-        Q_EMIT limitReached();
-    }
-    Q_EMIT sessionChanged(*row);
-    return &session;
+    const QDateTime arrived = QDateTime::currentDateTime();
+    TSession* session = m_book.update(update, Foundation::DateTime::fromQDateTime(arrived));
+    if (session)
+        announce(SessionEvent::Kind::Updated, update.SessionId, arrived);
+    return session;
 }
 
 TSession* TScorehaller::closeSession(std::uint32_t id, std::uint8_t state)
 {
-    const auto found = m_openRows.constFind(id);
-    if (found == m_openRows.constEnd())
-        return nullptr;
-    const qsizetype row = *found;
-    m_openRows.erase(found);
-    TSession& session = *m_sessions[std::size_t(row)];
-    session.State = state;
-    session.LastTime = Foundation::DateTime::now();
-    session.Id = 0;
-    Q_EMIT sessionClosed(row);
-    return &session;
+    const QDateTime arrived = QDateTime::currentDateTime();
+    TSession* session = m_book.close(id, state, Foundation::DateTime::fromQDateTime(arrived));
+    if (session)
+        announce(SessionEvent::Kind::Done, id, arrived);
+    return session;
+}
+
+bool TScorehaller::replay(const SessionEvent& event)
+{
+    if (!m_book.replay(event))
+        return false;
+    if (event.kind == SessionEvent::Kind::Opened) {
+        const QHostAddress from(event.computer);
+        const auto sender = splitSlotPath(m_book.find(event.sessionId)->Address);
+        if (sender && !from.isNull())
+            learnAddress(sender->host, from);
+    }
+    return true;
+}
+
+void TScorehaller::announce(SessionEvent::Kind kind, std::uint32_t id, const QDateTime& arrived)
+{
+    const Incoming* datagram = incoming();
+    if (!datagram)
+        return;
+    Q_EMIT sessionEvent(
+        SessionEvent{kind, arrived, datagram->from.toString(), id, datagram->record});
 }
 
 } // namespace Statistics

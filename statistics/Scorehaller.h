@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Session.h"
+#include "SessionBook.h"
 #include "Statistics.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <memory>
 #include <vector>
@@ -15,9 +14,8 @@ class TSMSessionInit;
 class TSMSessionUpdate;
 
 // The server's endpoint, "\\.\mailslot\kv2stat\srvr": it keeps every
-// session opened while it runs, finished ones included, in opening order,
-// and tells its listeners of every session opened, changed and closed by
-// the session's row (its place in Sessions).
+// session opened while it runs, finished ones included, in its session book,
+// and tells its journal of every session event it accepted.
 class TScorehaller : public TStatistics
 {
     Q_OBJECT
@@ -26,54 +24,42 @@ public:
     // The server asks for a large receive buffer so that a class room of
     // stations reporting at once is not lost between two polls.
     static constexpr int ReceiveBuffer = 4 * 1024 * 1024;
-    // Limits that forged datagrams cannot push memory past. A large school
-    // runs a few thousand works a day through one server, each of at most a
-    // few hundred questions whose report is a few hundred characters; the
-    // limits leave a wide margin above that.
-    static constexpr qsizetype MaxSessions = 10000;
-    static constexpr qsizetype MaxReportsPerSession = 2000;
-    static constexpr qsizetype MaxReportCharsPerSession = 2 * 1024 * 1024;
-    static constexpr qsizetype MaxReportCharsInAll = 64 * 1024 * 1024;
 
     TScorehaller();
 
-    const std::vector<std::unique_ptr<TSession>>& Sessions() const { return m_sessions; }
+    SessionBook& book() { return m_book; }
+    const SessionBook& book() const { return m_book; }
+    const std::vector<std::unique_ptr<TSession>>& Sessions() const { return m_book.sessions(); }
     // The open session with that id; nullptr for 0 or an unknown id.
-    TSession* FindSession(std::uint32_t id) const;
+    TSession* FindSession(std::uint32_t id) const { return m_book.find(id); }
     // A fresh non-zero id that no open session has.
     std::uint32_t NewSessionId() const;
 
     // Appends a running session made from the init message, with a new id;
-    // nullptr when MaxSessions are held already.
+    // nullptr when the book holds its most sessions already.
     TSession* openSession(const TSMSessionInit& init);
-    // Brings the open session with the update's id up to date and appends
-    // its report while the report limits allow; nullptr for an unknown id.
+    // Brings the open session with the update's id up to date; nullptr for
+    // an unknown id.
     TSession* updateSession(const TSMSessionUpdate& update);
     // Marks the open session with that id finished with STATE; it keeps
     // its row and loses its id. nullptr for an unknown id.
     TSession* closeSession(std::uint32_t id, std::uint8_t state);
 
-    // What the limits refused so far.
-    struct Refusals
-    {
-        quint64 sessions = 0;
-        quint64 reports = 0;
-    };
-    const Refusals& refusals() const { return m_refusals; }
+    // Makes a kept event's change again, as SessionBook::replay does, and
+    // learns the address of the station that sent it, so that a station
+    // still at work after a restart is reached where it was.
+    bool replay(const SessionEvent& event);
 
 Q_SIGNALS:
-    void sessionOpened(qsizetype row);
-    void sessionChanged(qsizetype row);
-    void sessionClosed(qsizetype row);
-    // A session or a report was refused for a limit (see refusals).
-    void limitReached();
+    // A change of a session made by a datagram, with the datagram's
+    // message; not for replayed events.
+    void sessionEvent(const Statistics::SessionEvent& event);
 
 private:
-    std::vector<std::unique_ptr<TSession>> m_sessions;
-    // The row of each open session by its id.
-    QHash<std::uint32_t, qsizetype> m_openRows;
-    qsizetype m_reportChars = 0;
-    Refusals m_refusals;
+    // Tells of a change of session ID made by the datagram being executed.
+    void announce(SessionEvent::Kind kind, std::uint32_t id, const QDateTime& arrived);
+
+    SessionBook m_book;
     // The text session ids are made from, fixed when the endpoint is made.
     QByteArray m_idText;
 };

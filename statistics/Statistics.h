@@ -102,6 +102,18 @@ protected:
     // ADDRESS is the endpoint's own path; RECEIVE_BUFFER as for MailslotSocket.
     explicit TStatistics(QString address, int receiveBuffer = 0);
 
+    // The datagram whose message is being executed: its message's record
+    // as inflated and the address it came from; nullptr outside Execute.
+    struct Incoming
+    {
+        QByteArray record;
+        QHostAddress from;
+    };
+    const Incoming* incoming() const { return m_route ? &m_route->incoming : nullptr; }
+    // Sends what goes to the endpoint of COMPUTER to ADDRESS from now on,
+    // as an accepted datagram from there would.
+    void learnAddress(const QString& computer, const QHostAddress& address);
+
 private:
     // False when the endpoint was destroyed while the datagram was executed.
     bool accept(const MailslotSocket::Received& datagram);
@@ -113,7 +125,7 @@ private:
     struct Route
     {
         QString sender;
-        QHostAddress from;
+        Incoming incoming;
     };
 
     QString m_address;

@@ -2,40 +2,50 @@
 
 #include "ItemAnalysis.h"
 
-#include <statistics/Scorehaller.h>
+#include <statistics/SessionBook.h>
 
 namespace Server {
 
-ItemAnalysisFeed::ItemAnalysisFeed(Statistics::TScorehaller& endpoint, ItemAnalysis& analysis,
+ItemAnalysisFeed::ItemAnalysisFeed(Statistics::SessionBook& book, ItemAnalysis& analysis,
                                    QObject* parent)
-    : QObject(parent), m_endpoint(&endpoint), m_analysis(analysis)
+    : QObject(parent), m_book(&book), m_analysis(analysis)
 {
-    for (std::size_t row = 0; row < endpoint.Sessions().size(); ++row)
-        sessionOpened(qsizetype(row));
-    connect(&endpoint, &Statistics::TScorehaller::sessionOpened, this,
+    feedAll();
+    connect(&book, &Statistics::SessionBook::sessionOpened, this,
             &ItemAnalysisFeed::sessionOpened);
-    connect(&endpoint, &Statistics::TScorehaller::sessionChanged, this,
+    connect(&book, &Statistics::SessionBook::sessionChanged, this,
             &ItemAnalysisFeed::sessionChanged);
-    connect(&endpoint, &QObject::destroyed, this, &ItemAnalysisFeed::detach);
+    connect(&book, &Statistics::SessionBook::reset, this, [this] {
+        m_analysis = ItemAnalysis();
+        feedAll();
+        Q_EMIT changed();
+    });
+    connect(&book, &QObject::destroyed, this, &ItemAnalysisFeed::detach);
 }
 
 void ItemAnalysisFeed::detach()
 {
-    if (!m_endpoint)
+    if (!m_book)
         return;
-    disconnect(m_endpoint, nullptr, this, nullptr);
-    m_endpoint = nullptr;
+    disconnect(m_book, nullptr, this, nullptr);
+    m_book = nullptr;
+}
+
+void ItemAnalysisFeed::feedAll()
+{
+    for (std::size_t row = 0; row < m_book->sessions().size(); ++row)
+        sessionOpened(qsizetype(row));
 }
 
 void ItemAnalysisFeed::sessionOpened(qsizetype row)
 {
-    m_analysis.openSession(row, m_endpoint->Sessions()[std::size_t(row)]->Topics);
+    m_analysis.openSession(row, m_book->sessions()[std::size_t(row)]->Topics);
     sessionChanged(row);
 }
 
 void ItemAnalysisFeed::sessionChanged(qsizetype row)
 {
-    const QStringList& details = m_endpoint->Sessions()[std::size_t(row)]->Details;
+    const QStringList& details = m_book->sessions()[std::size_t(row)]->Details;
     const qsizetype from = m_analysis.reportCount(row);
     for (qsizetype i = from; i < details.size(); ++i)
         m_analysis.addReport(row, details[i]);

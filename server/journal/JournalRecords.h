@@ -1,36 +1,15 @@
 #pragma once
 
-#include <QByteArray>
+#include <statistics/SessionEvent.h>
+
 #include <QDateTime>
 #include <QString>
 
-#include <cstdint>
-
 namespace Server {
 
-// One session event the server endpoint accepted, as the journal keeps it.
-struct JournalEvent
-{
-    enum class Kind
-    {
-        Opened = 0,
-        Updated = 1,
-        Done = 2,
-    };
-
-    Kind kind = Kind::Opened;
-    // When it arrived, kept to the millisecond; LessonJournal::record
-    // takes the current time for an invalid one.
-    QDateTime arrived;
-    // The computer the datagram came from.
-    QString computer;
-    std::uint32_t sessionId = 0;
-    // The message's object-stream bytes as the datagram carried them, so a
-    // replay goes through the same decoding and limits as live datagrams.
-    QByteArray payload;
-
-    friend bool operator==(const JournalEvent&, const JournalEvent&) = default;
-};
+// The journal keeps the session events the server endpoint accepted as
+// the endpoint tells of them.
+using JournalEvent = Statistics::SessionEvent;
 
 // A lesson as the journal lists it.
 struct LessonInfo

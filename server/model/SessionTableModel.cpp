@@ -3,7 +3,7 @@
 #include "NumberFormat.h"
 
 #include <foundation/DateTime.h>
-#include <statistics/Scorehaller.h>
+#include <statistics/SessionBook.h>
 
 #include <algorithm>
 #include <array>
@@ -149,22 +149,35 @@ QString cellText(const TSession& s, int column)
 
 } // namespace
 
-SessionTableModel::SessionTableModel(Statistics::TScorehaller& endpoint, QObject* parent)
-    : QAbstractTableModel(parent), m_endpoint(&endpoint)
+SessionTableModel::SessionTableModel(Statistics::SessionBook& book, QObject* parent)
+    : QAbstractTableModel(parent), m_book(&book)
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const qsizetype count = qsizetype(endpoint.Sessions().size());
+    fillRows();
+    connect(&book, &Statistics::SessionBook::sessionOpened, this,
+            &SessionTableModel::sessionOpened);
+    connect(&book, &Statistics::SessionBook::sessionChanged, this,
+            &SessionTableModel::sessionChanged);
+    connect(&book, &Statistics::SessionBook::sessionClosed, this,
+            &SessionTableModel::sessionChanged);
+    connect(&book, &Statistics::SessionBook::reset, this, [this] {
+        beginResetModel();
+        fillRows();
+        endResetModel();
+    });
+    connect(&book, &QObject::destroyed, this, &SessionTableModel::detach);
+}
+
+void SessionTableModel::fillRows()
+{
+    const qsizetype count = qsizetype(m_book->sessions().size());
     m_order.resize(std::size_t(count));
     std::iota(m_order.begin(), m_order.end(), 0);
     m_rowOf.resize(std::size_t(count));
-    sortRows();
-    connect(&endpoint, &Statistics::TScorehaller::sessionOpened, this,
-            &SessionTableModel::sessionOpened);
-    connect(&endpoint, &Statistics::TScorehaller::sessionChanged, this,
-            &SessionTableModel::sessionChanged);
-    connect(&endpoint, &Statistics::TScorehaller::sessionClosed, this,
-            &SessionTableModel::sessionChanged);
-    connect(&endpoint, &QObject::destroyed, this, &SessionTableModel::detach);
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [this](qsizetype a, qsizetype b) { return compare(a, b) < 0; });
+    renumberFrom(0);
+    m_sorted = true;
 }
 
 int SessionTableModel::rowCount(const QModelIndex& parent) const
@@ -228,6 +241,13 @@ const TSession* SessionTableModel::session(int row) const
     return &sessionAt(m_order[std::size_t(row)]);
 }
 
+qsizetype SessionTableModel::bookRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    return m_order[std::size_t(row)];
+}
+
 void SessionTableModel::sortByColumn(int column)
 {
     if (column < 0 || column >= ColumnCount)
@@ -238,7 +258,7 @@ void SessionTableModel::sortByColumn(int column)
 
 void SessionTableModel::sessionOpened(qsizetype index)
 {
-    // The endpoint appends its sessions one at a time.
+    // The book appends its sessions one at a time.
     if (index != qsizetype(m_rowOf.size()))
         return;
     if (!m_sorted)
@@ -266,11 +286,11 @@ void SessionTableModel::sessionChanged(qsizetype index)
 
 void SessionTableModel::detach()
 {
-    if (!m_endpoint)
+    if (!m_book)
         return;
-    disconnect(m_endpoint, nullptr, this, nullptr);
+    disconnect(m_book, nullptr, this, nullptr);
     beginResetModel();
-    m_endpoint = nullptr;
+    m_book = nullptr;
     m_order.clear();
     m_rowOf.clear();
     endResetModel();
@@ -278,7 +298,7 @@ void SessionTableModel::detach()
 
 const TSession& SessionTableModel::sessionAt(qsizetype index) const
 {
-    return *m_endpoint->Sessions()[std::size_t(index)];
+    return *m_book->sessions()[std::size_t(index)];
 }
 
 std::weak_ordering SessionTableModel::compare(qsizetype a, qsizetype b) const

@@ -9,14 +9,16 @@
 #include <vector>
 
 namespace Statistics {
-class TScorehaller;
+class SessionBook;
 }
 
 namespace Server {
 
-// The server window's session table: one row for every session the server
-// endpoint holds, in 15 columns (the pupil's name is the row caption,
-// column 0). Rows are only ever added. The table is sorted ascending by one
+// The server window's session table: one row for every session a session
+// book holds (the server endpoint's, or a lesson's read back), in 15 columns
+// (the pupil's name is the row caption, column 0). Rows are added as the
+// book opens sessions; when the book lets finished ones go the table is
+// filled again. The table is sorted ascending by one
 // column at a time; a new row goes to its sorted place by its filled cells,
 // and a change to a session repaints its row where it stands without moving
 // any row, so a table of thousands of rows stays cheap to update.
@@ -56,10 +58,10 @@ public:
         ValueRole,
     };
 
-    // Shows the sessions ENDPOINT holds and follows the ones it opens and
-    // changes. The table empties when the endpoint is destroyed, or before,
-    // at detach().
-    explicit SessionTableModel(Statistics::TScorehaller& endpoint, QObject* parent = nullptr);
+    // Shows the sessions BOOK holds and follows the ones it opens and
+    // changes. The table empties when the book is destroyed, or before, at
+    // detach().
+    explicit SessionTableModel(Statistics::SessionBook& book, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -67,8 +69,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Lets go of the endpoint and empties the table; called before the
-    // endpoint is destroyed, so that nothing reads a session on its way out.
+    // Lets go of the book and empties the table; called before the book is
+    // destroyed, so that nothing reads a session on its way out.
     void detach();
 
     // The built-in header of COLUMN.
@@ -77,9 +79,11 @@ public:
     // an empty or missing entry keeps the built-in header.
     void setHeaders(const QStringList& headers);
 
-    // The session shown in ROW, owned by the endpoint; nullptr outside the
+    // The session shown in ROW, owned by the book; nullptr outside the
     // table.
     const Statistics::TSession* session(int row) const;
+    // The book's row of the session shown in ROW; -1 outside the table.
+    qsizetype bookRow(int row) const;
 
     // The column the rows are sorted by; 0 at first.
     int sortColumn() const { return m_sortColumn; }
@@ -92,6 +96,8 @@ public:
     void sortByColumn(int column);
 
 private:
+    // Sets the rows to the book's sessions, sorted, without telling views.
+    void fillRows();
     void sessionOpened(qsizetype index);
     void sessionChanged(qsizetype index);
 
@@ -103,11 +109,11 @@ private:
     // Renumbers m_rowOf from ROW on.
     void renumberFrom(int row);
 
-    Statistics::TScorehaller* m_endpoint;
+    Statistics::SessionBook* m_book;
     QCollator m_collator;
     int m_sortColumn = PupilColumn;
     QStringList m_headers;
-    // The endpoint's session index shown in each row, and the row of each
+    // The book's session index shown in each row, and the row of each
     // session index.
     std::vector<qsizetype> m_order;
     std::vector<int> m_rowOf;

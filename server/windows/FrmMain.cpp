@@ -57,8 +57,8 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
 
     m_server = std::make_unique<Statistics::TScorehaller>();
     m_server->setDisplay(&m_notices);
-    connect(m_server.get(), &Statistics::TScorehaller::limitReached, this, &TFrmMain::updateStatus);
-    m_model = new SessionTableModel(*m_server, this);
+    connect(&m_server->book(), &Statistics::SessionBook::limitReached, this, &TFrmMain::updateStatus);
+    m_model = new SessionTableModel(m_server->book(), this);
     auto* pictures = new StatePictureModel(m_model, this);
 
     // Both views show the same rows with one selection, so a change of view
@@ -466,7 +466,7 @@ void TFrmMain::updateStatus()
     if (m_server) {
         if (!m_server->canReceive())
             notes.append(serverText(*m_lang, rsSrvNotReceiving));
-        const Statistics::TScorehaller::Refusals& refused = m_server->refusals();
+        const Statistics::SessionBook::Refusals& refused = m_server->book().refusals();
         if (refused.sessions > 0 || refused.reports > 0)
             notes.append(formatServerText(*m_lang, rsSrvRefused,
                                           {qint64(refused.sessions), qint64(refused.reports)}));

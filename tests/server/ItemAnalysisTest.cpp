@@ -270,13 +270,13 @@ TEST(ItemAnalysisFeed, FollowsTheEndpoint)
     update(open(), details(u8("A?: +a* -b")));
 
     ItemAnalysis analysis;
-    Server::ItemAnalysisFeed feed(*server, analysis);
+    Server::ItemAnalysisFeed feed(server->book(), analysis);
     QSignalSpy changed(&feed, &Server::ItemAnalysisFeed::changed);
     const std::uint32_t second = open();
     update(second, details(u8("A?: +a -b*")));
     update(second, QStringLiteral("report"));
     // A report the endpoint refuses for its limits, and the end of the work.
-    update(second, QString(Statistics::TScorehaller::MaxReportCharsPerSession, u'x'));
+    update(second, QString(Statistics::SessionBook::MaxReportCharsPerSession, u'x'));
     server->closeSession(second, 1);
 
     EXPECT_EQ(changed.count(), 2);

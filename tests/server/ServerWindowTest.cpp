@@ -864,7 +864,7 @@ private Q_SLOTS:
         Statistics::TSMSessionInit init;
         Statistics::TSMSessionUpdate update;
         update.SessionId = s.window.endpoint()->openSession(init)->Id;
-        update.Details = QString(Statistics::TScorehaller::MaxReportCharsPerSession + 1, u'x');
+        update.Details = QString(Statistics::SessionBook::MaxReportCharsPerSession + 1, u'x');
         s.window.endpoint()->updateSession(update);
         QCOMPARE(state->text(),
                  QStringLiteral("Пределы сервера достигнуты: не принято работ 0, отчётов об "

@@ -85,7 +85,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordModelFaults);
 
         server = std::make_unique<TScorehaller>();
-        model = std::make_unique<SessionTableModel>(*server);
+        model = std::make_unique<SessionTableModel>(server->book());
         tester = std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     }
@@ -367,7 +367,7 @@ TEST_F(SessionTable, FollowsTheEndpointsLifetime)
 {
     open(u8("Борисов"));
     open(u8("Андреев"));
-    SessionTableModel late(*server);
+    SessionTableModel late(server->book());
     EXPECT_EQ(late.rowCount(), 2);
     EXPECT_EQ(late.session(0)->PupilName, u8("Андреев"));
 

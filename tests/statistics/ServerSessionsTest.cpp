@@ -22,15 +22,15 @@ protected:
         registerStatisticsClasses();
         server = std::make_unique<TScorehaller>();
         QObject::connect(
-            server.get(), &TScorehaller::sessionOpened, server.get(),
+            &server->book(), &SessionBook::sessionOpened, server.get(),
             [this](qsizetype row) { events.append(QStringLiteral("open %1").arg(row)); });
         QObject::connect(
-            server.get(), &TScorehaller::sessionChanged, server.get(),
+            &server->book(), &SessionBook::sessionChanged, server.get(),
             [this](qsizetype row) { events.append(QStringLiteral("change %1").arg(row)); });
         QObject::connect(
-            server.get(), &TScorehaller::sessionClosed, server.get(),
+            &server->book(), &SessionBook::sessionClosed, server.get(),
             [this](qsizetype row) { events.append(QStringLiteral("close %1").arg(row)); });
-        QObject::connect(server.get(), &TScorehaller::limitReached, server.get(),
+        QObject::connect(&server->book(), &SessionBook::limitReached, server.get(),
                          [this] { events.append(QStringLiteral("limit")); });
     }
 
@@ -64,12 +64,12 @@ TEST_F(ServerSessions, ListenersLearnEachChangeByRow)
 TEST_F(ServerSessions, SessionsBeyondTheLimitAreRefused)
 {
     TSMSessionInit init;
-    for (qsizetype i = 0; i < TScorehaller::MaxSessions; ++i)
+    for (qsizetype i = 0; i < SessionBook::MaxSessions; ++i)
         ASSERT_NE(server->openSession(init), nullptr);
     events.clear();
     EXPECT_EQ(server->openSession(init), nullptr);
-    EXPECT_EQ(qsizetype(server->Sessions().size()), TScorehaller::MaxSessions);
-    EXPECT_EQ(server->refusals().sessions, 1u);
+    EXPECT_EQ(qsizetype(server->Sessions().size()), SessionBook::MaxSessions);
+    EXPECT_EQ(server->book().refusals().sessions, 1u);
     EXPECT_EQ(events, QStringList{QStringLiteral("limit")});
 }
 
@@ -77,20 +77,20 @@ TEST_F(ServerSessions, ReportsBeyondTheLimitsAreDroppedButTheTotalsStillCount)
 {
     TSMSessionInit init;
     TSession& session = *server->openSession(init);
-    for (qsizetype i = 1; i <= TScorehaller::MaxReportsPerSession; ++i)
+    for (qsizetype i = 1; i <= SessionBook::MaxReportsPerSession; ++i)
         server->updateSession(update(session.Id, std::uint32_t(i), QStringLiteral("r")));
     server->updateSession(update(session.Id, 9999, QStringLiteral("one too many")));
-    EXPECT_EQ(session.Details.size(), TScorehaller::MaxReportsPerSession);
+    EXPECT_EQ(session.Details.size(), SessionBook::MaxReportsPerSession);
     EXPECT_EQ(session.QuestionNo, 9999u);
-    EXPECT_EQ(server->refusals().reports, 1u);
+    EXPECT_EQ(server->book().refusals().reports, 1u);
 
     // A report longer than a session may hold, in a fresh session.
     TSession& other = *server->openSession(init);
-    const QString huge(TScorehaller::MaxReportCharsPerSession + 1, u'x');
+    const QString huge(SessionBook::MaxReportCharsPerSession + 1, u'x');
     server->updateSession(update(other.Id, 1, huge));
     server->updateSession(update(other.Id, 2, QStringLiteral("short")));
     EXPECT_EQ(other.Details, QStringList{QStringLiteral("short")});
-    EXPECT_EQ(server->refusals().reports, 2u);
+    EXPECT_EQ(server->book().refusals().reports, 2u);
 }
 
 } // namespace
