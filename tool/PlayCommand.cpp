@@ -59,7 +59,8 @@ struct ScriptItem
         Wrong,
         Nothing,
         Numbers,
-        Esc
+        Esc,
+        Wait
     } kind = Nothing;
     QList<int> numbers; // 1-based, in display order
 };
@@ -80,6 +81,8 @@ std::optional<QList<ScriptItem>> parseScript(const QString& script)
             item.kind = ScriptItem::Nothing;
         else if (text == QLatin1String("ESC"))
             item.kind = ScriptItem::Esc;
+        else if (text == QLatin1String("WAIT"))
+            item.kind = ScriptItem::Wait;
         else {
             item.kind = ScriptItem::Numbers;
             for (const QString& n : text.split(u'+')) {
@@ -107,17 +110,33 @@ void select(TTestSession& session, const ScriptItem& item)
     }
 }
 
-// Plays the script: one item per question shown; nothing selected once the
-// items run out. With the review on, each answer takes a second Next unless
+// Waits for a line on standard input (or its end), what was printed flushed
+// first, so that whoever runs the work can do something in the middle of it.
+void waitForInput(QTextStream& out)
+{
+    out << "waiting for a line on standard input\n";
+    out.flush();
+    QTextStream in(stdin);
+    in.readLine();
+}
+
+// Plays the script: one item per question shown, a "WAIT" item waiting for
+// a line on standard input before the next question; nothing selected once
+// the items run out. With the review on, each answer takes a second Next unless
 // the next item is "ESC", which is then pressed during the review. Before
 // each question the events already waiting are processed, so that the live
 // reports' endpoint takes what the server sent meanwhile.
-void playScript(TTestSession& session, const QList<ScriptItem>& items)
+void playScript(TTestSession& session, const QList<ScriptItem>& items, QTextStream& out)
 {
     qsizetype next = 0;
     const auto take = [&] { return next < items.size() ? items[next++] : ScriptItem{}; };
     while (!session.Ending()) {
         QCoreApplication::processEvents();
+        while (next < items.size() && items[next].kind == ScriptItem::Wait) {
+            ++next;
+            waitForInput(out);
+            QCoreApplication::processEvents();
+        }
         const ScriptItem item = take();
         if (item.kind == ScriptItem::Esc) {
             session.BreakOff();
@@ -241,7 +260,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     // The updates carry the session id when the server's answer came first.
     if (endpoint)
         runUntil([&] { return endpoint->SessionId() != 0; }, 1000);
-    playScript(session, *script);
+    playScript(session, *script, out);
     // Reports to a server named by a computer name leave once the name is
     // known.
     if (endpoint)

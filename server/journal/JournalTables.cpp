@@ -193,6 +193,26 @@ std::vector<JournalEvent> events(SqliteConnection& db, qint64 lesson)
     return out;
 }
 
+int copyRunningSession(SqliteConnection& db, qint64 from, qint64 to, std::uint32_t session)
+{
+    // The session's events from its last opening on: an id is unique only
+    // among the sessions running at one time.
+    QSqlQuery query = db.prepare(QStringLiteral(
+        "INSERT INTO events (lesson_id, arrived_ms, computer, session_id, kind, payload) "
+        "SELECT ?, arrived_ms, computer, session_id, kind, payload FROM events "
+        "WHERE lesson_id = ? AND session_id = ? AND id >= "
+        "(SELECT MAX(id) FROM events WHERE lesson_id = ? AND session_id = ? AND kind = ?) "
+        "ORDER BY id"));
+    query.addBindValue(to);
+    query.addBindValue(from);
+    query.addBindValue(qint64(session));
+    query.addBindValue(from);
+    query.addBindValue(qint64(session));
+    query.addBindValue(int(JournalEvent::Kind::Opened));
+    db.run(query);
+    return query.numRowsAffected();
+}
+
 int deleteLessonsBefore(SqliteConnection& db, const QDateTime& cutoff)
 {
     const qint64 ms = cutoff.toMSecsSinceEpoch();

@@ -57,6 +57,9 @@ QList<LessonInfo> lessons(SqliteConnection& db);
 std::optional<LessonInfo> latestLesson(SqliteConnection& db);
 // The events of LESSON in the order they were recorded.
 std::vector<JournalEvent> events(SqliteConnection& db, qint64 lesson);
+// Copies the events of the running SESSION of lesson FROM, from its last
+// opening on, into lesson TO, in their order; returns how many.
+int copyRunningSession(SqliteConnection& db, qint64 from, qint64 to, std::uint32_t session);
 // Deletes the lessons begun before CUTOFF with their events; returns how
 // many lessons went.
 int deleteLessonsBefore(SqliteConnection& db, const QDateTime& cutoff);

@@ -411,7 +411,7 @@ void LessonJournal::call(const std::function<void(SqliteConnection&)>& work)
     finished.get();
 }
 
-qint64 LessonJournal::beginLesson(const QString& title)
+qint64 LessonJournal::beginLesson(const QString& title, const QList<std::uint32_t>& running)
 {
     const qint64 previous = m_currentLesson;
     qint64 id = 0;
@@ -421,6 +421,9 @@ qint64 LessonJournal::beginLesson(const QString& title)
             if (previous != 0)
                 JournalTables::setLessonEnd(db, previous, now);
             id = JournalTables::insertLesson(db, now, title);
+            if (previous != 0)
+                for (const std::uint32_t session : running)
+                    JournalTables::copyRunningSession(db, previous, id, session);
         });
     });
     if (id != 0)

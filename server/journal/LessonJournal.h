@@ -91,8 +91,11 @@ public:
     const QString& path() const { return m_path; }
 
     // Ends the current lesson, if any, and begins a new one that new events
-    // go to; returns its id (0 without a journal).
-    qint64 beginLesson(const QString& title = QString());
+    // go to; returns its id (0 without a journal). The RUNNING sessions of
+    // the lesson that ends go on in the new one: their events so far are
+    // copied into it, so that it replays them whole.
+    qint64 beginLesson(const QString& title = QString(),
+                       const QList<std::uint32_t>& running = {});
     // Makes lesson ID current again: it runs on, its end time cleared.
     void continueLesson(qint64 id);
     // Gives the current lesson its end time; until a lesson is begun or
