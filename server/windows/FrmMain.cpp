@@ -1,12 +1,19 @@
 #include "FrmMain.h"
 
 #include "FrmExport.h"
+#include "FrmLesson.h"
 #include "ServerTexts.h"
+#include "SessionTableView.h"
 #include "StatePictureModel.h"
 #include "TrayIcon.h"
 #include "ui_FrmMain.h"
 
+#include <foundation/DateTime.h>
+#include <foundation/Identity.h>
 #include <foundation/LineEnds.h>
+#include <foundation/Profile.h>
+#include <server/journal/LessonJournal.h>
+#include <server/journal/LessonKeeper.h>
 #include <server/model/SessionTableModel.h>
 #include <statistics/Mailslot.h>
 #include <statistics/Scorehaller.h>
@@ -35,6 +42,17 @@ using Statistics::TSession;
 // details pane takes the rest.
 constexpr int TableHeight = 152;
 
+// The days the lesson journal keeps a lesson: the JournalDays key of the
+// [Journal] section of Scorehall.ini in the program folder; 0 keeps every
+// lesson.
+int journalDays()
+{
+    const Foundation::Profile config(Foundation::Identity::programFolder() +
+                                     QStringLiteral("Scorehall.ini"));
+    return qMax(0, config.readInteger(QStringLiteral("Journal"), QStringLiteral("JournalDays"),
+                                      LessonJournal::DefaultRetentionDays));
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
@@ -57,6 +75,17 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
 
     m_server = std::make_unique<Statistics::TScorehaller>();
     m_server->setDisplay(&m_notices);
+    // Today's lesson comes back before the table is made over it.
+    m_journal = std::make_unique<LessonJournal>(LessonJournal::defaultPath(), journalDays());
+    m_keeper = std::make_unique<LessonKeeper>(*m_server, *m_journal);
+    connect(m_journal.get(), &LessonJournal::writeFailed, this, [this](const QString& reason) {
+        m_journalFailure = reason;
+        updateStatus();
+    });
+    connect(m_journal.get(), &LessonJournal::writesResumed, this, [this] {
+        m_journalFailure.clear();
+        updateStatus();
+    });
     connect(&m_server->book(), &Statistics::SessionBook::limitReached, this, &TFrmMain::updateStatus);
     m_model = new SessionTableModel(m_server->book(), this);
     auto* pictures = new StatePictureModel(m_model, this);
@@ -68,19 +97,8 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     m_ui->LVUsersIcons->setModel(pictures);
     m_ui->LVUsersIcons->setSelectionModel(report->selectionModel());
     m_ui->LVUsersIcons->setSelectionBehavior(QAbstractItemView::SelectRows);
+    prepareSessionTableView(report);
     QHeaderView* header = report->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->resizeSections(QHeaderView::ResizeToContents);
-    // The pupil's name is what the table is read by: its column starts wide
-    // enough for a full name, where its short header would hide most names.
-    header->resizeSection(
-        SessionTableModel::PupilColumn,
-        qMax(header->sectionSize(SessionTableModel::PupilColumn),
-             report->fontMetrics().horizontalAdvance(QStringLiteral("Константинова Александра"))));
-    // Rows of one fixed height: a table of thousands of rows never measures
-    // them.
-    report->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    report->verticalHeader()->setDefaultSectionSize(qMax(20, report->fontMetrics().height() + 6));
     connect(header, &QHeaderView::sectionClicked, this, &TFrmMain::LVUsersColumnClick);
     // The columns to sort by as a menu: a right click on the headers, and
     // from the keyboard the menu key in either view.
@@ -96,6 +114,13 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
             &TFrmMain::LVUsersSelectionChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from) { sessionRowChanged(from.row()); });
+    // Clearing the table let finished sessions go: what showed them goes.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_detailsSession = nullptr;
+        showDetails(nullptr);
+        m_sendAllowed = false;
+        applyDecisions();
+    });
 
     m_statusNotes = new QLabel(m_ui->StatusBar);
     m_statusNotes->setObjectName(QStringLiteral("LblServerState"));
@@ -109,6 +134,12 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     connect(m_ui->SrvSetup, &QAction::triggered, this, &TFrmMain::SrvSetupExecute);
     connect(m_ui->SrvClose, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->StatSelAll, &QAction::triggered, this, &TFrmMain::StatSelAllExecute);
+    connect(m_ui->StatClear, &QAction::triggered, this, &TFrmMain::StatClearExecute);
+    connect(m_ui->StatOpenLesson, &QAction::triggered, this, &TFrmMain::StatOpenLessonExecute);
+    connect(m_ui->ViewDetails, &QAction::triggered, this, [this] {
+        m_ui->PgcReports->setCurrentWidget(m_ui->TabDetails);
+        m_ui->Details->setFocus();
+    });
     connect(m_ui->StatPrint, &QAction::triggered, this, [this] { showOutput(true); });
     connect(m_ui->StatExport, &QAction::triggered, this, [this] { showOutput(false); });
     connect(m_ui->MsgSend, &QAction::triggered, this, &TFrmMain::MsgSendExecute);
@@ -136,6 +167,8 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     m_tray->SetHint(windowTitle());
     m_tray->Loaded();
     updateStatus();
+    if (!m_journal->opening().reason.isEmpty())
+        QTimer::singleShot(0, this, &TFrmMain::showJournalOpening);
     // Without a notification area a hidden window could never be reached.
     if (!TTrayIcon::available()) {
         m_tray->SetHideApp(false);
@@ -147,6 +180,7 @@ TFrmMain::~TFrmMain()
 {
     // The table lets go of the endpoint before the endpoint goes.
     m_model->detach();
+    m_keeper.reset();
 }
 
 void TFrmMain::setView(View view)
@@ -254,7 +288,14 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     m_tray->Remove();
     m_detailsSession = nullptr;
     m_model->detach();
+    m_keeper.reset();
     m_server.reset();
+    try {
+        m_journal->endLesson();
+    } catch (const Foundation::Error&) {
+        // The lesson stays without its end; it is kept all the same.
+    }
+    m_journal.reset();
     QCoreApplication::quit();
 }
 
@@ -376,6 +417,70 @@ void TFrmMain::StatSelAllExecute()
         m_ui->Details->selectAll();
 }
 
+// Ends the lesson and begins the next, once the teacher said yes: the
+// finished works leave the table, the running ones stay.
+void TFrmMain::StatClearExecute()
+{
+    if (!m_server || !m_keeper)
+        return;
+    using enum ServerText;
+    if (!Widgets::askYesNoBox(
+            this, serverText(*m_lang, rsSrvConfirmCaption),
+            formatServerText(*m_lang, rsSrvClearQuery, {qint64(m_server->book().runningCount())}),
+            serverText(*m_lang, rsSrvYes), serverText(*m_lang, rsSrvNo)))
+        return;
+    if (m_keeper)
+        m_keeper->clearTable();
+    updateStatus();
+}
+
+// Lists the journal's lessons, latest first, and shows the chosen one in a
+// window of its own.
+void TFrmMain::StatOpenLessonExecute()
+{
+    using enum ServerText;
+    QList<LessonInfo> lessons;
+    try {
+        lessons = m_journal ? m_journal->lessons() : QList<LessonInfo>();
+    } catch (const Foundation::Error& e) {
+        showMessage(e.message());
+        return;
+    }
+    std::reverse(lessons.begin(), lessons.end());
+    if (lessons.isEmpty()) {
+        showMessage(serverText(*m_lang, rsSrvNoLessons));
+        return;
+    }
+    QStringList items;
+    for (const LessonInfo& lesson : lessons)
+        items << lessonName(*m_lang, lesson);
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(serverText(*m_lang, rsSrvJournalCaption));
+    dialog.setLabelText(serverText(*m_lang, rsSrvOpenLessonPrompt));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(serverText(*m_lang, rsSrvCancel));
+    if (dialog.exec() != QDialog::Accepted || !m_journal)
+        return;
+    const LessonInfo& chosen = lessons[items.indexOf(dialog.textValue())];
+    try {
+        auto* window = new TFrmLesson(chosen, m_journal->events(chosen.id), *m_lang);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    } catch (const Foundation::Error& e) {
+        showMessage(e.message());
+    }
+}
+
+// Says once why the journal is not what it was: a bad file kept aside, or
+// no journal at all.
+void TFrmMain::showJournalOpening()
+{
+    Widgets::showMessageBox(this, m_journal->opening().reason, QMessageBox::Warning,
+                            serverText(*m_lang, ServerText::rsSrvJournalCaption));
+}
+
 // Sends a text to the station of the first selected row in table order.
 void TFrmMain::MsgSendExecute()
 {
@@ -471,6 +576,10 @@ void TFrmMain::updateStatus()
             notes.append(formatServerText(*m_lang, rsSrvRefused,
                                           {qint64(refused.sessions), qint64(refused.reports)}));
     }
+    if (m_journal && !m_journal->opening().reason.isEmpty())
+        notes.append(m_journal->opening().reason);
+    if (!m_journalFailure.isEmpty())
+        notes.append(formatServerText(*m_lang, rsSrvJournalWriteFailed, {m_journalFailure}));
     if (m_guard && m_guard->dropped() > 0)
         notes.append(formatServerText(*m_lang, rsSrvGuardDropped, {qint64(m_guard->dropped())}));
     m_statusNotes->setText(notes.join(QStringLiteral("; ")));

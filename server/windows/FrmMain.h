@@ -25,12 +25,18 @@ class TLanguage;
 
 namespace Server {
 
+class ItemAnalysis;
+class ItemAnalysisFeed;
+class LessonJournal;
+class LessonKeeper;
 class SessionTableModel;
 class TTrayIcon;
 
 // The server window: it holds the server endpoint for the whole run and
 // lists every work reported to it in the session table, with the answer
-// reports of the selected work in the details pane. It lives behind its
+// reports of the selected work in the details pane and the item analysis of
+// the works beside it. The lesson is kept in the lesson journal, so that a
+// restart the same day brings the table back. It lives behind its
 // tray icon: hidden at start and when minimised, shown by a left click on
 // the icon. Where the desktop has no notification area it shows itself at
 // start and minimises as any window does. Every way of closing asks first;
@@ -59,6 +65,7 @@ public:
     // The server endpoint; nullptr once the window was closed.
     Statistics::TScorehaller* endpoint() const { return m_server.get(); }
     SessionTableModel* sessionTable() const { return m_model; }
+    LessonJournal* journal() const { return m_journal.get(); }
     TTrayIcon* trayIcon() const { return m_tray; }
 
     View view() const { return m_view; }
@@ -81,6 +88,9 @@ private:
     void SrvAboutExecute();
     void SrvSetupExecute();
     void StatSelAllExecute();
+    void StatClearExecute();
+    void StatOpenLessonExecute();
+    void showJournalOpening();
     void showOutput(bool print);
     void MsgSendExecute();
     void ShowAppHint(const QString& hint);
@@ -100,9 +110,13 @@ private:
     Statistics::TMailslot* m_guard;
     Widgets::WindowNotices m_notices;
     std::unique_ptr<Statistics::TScorehaller> m_server;
+    std::unique_ptr<LessonJournal> m_journal;
+    std::unique_ptr<LessonKeeper> m_keeper;
     SessionTableModel* m_model;
     // What the status bar keeps showing between hints: the server's state.
     QLabel* m_statusNotes;
+    // Why the journal does not write, while it does not.
+    QString m_journalFailure;
     View m_view = View::Table;
     // The session the details pane shows and how many of its reports.
     const Statistics::TSession* m_detailsSession = nullptr;

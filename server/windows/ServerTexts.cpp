@@ -6,7 +6,7 @@
 namespace Server {
 namespace {
 
-constexpr Foundation::MessageTable<ServerText, 16> Texts{{{
+constexpr Foundation::MessageTable<ServerText, 23> Texts{{{
     {ServerText::rsSrvCloseQuery, u"rsSrvCloseQuery", u"Завершить работу сервера статистики?"},
     {ServerText::rsSrvConfirmCaption, u"rsSrvConfirmCaption", u"Подтвердите"},
     {ServerText::rsSrvYes, u"rsSrvYes", u"&Да"},
@@ -25,6 +25,16 @@ constexpr Foundation::MessageTable<ServerText, 16> Texts{{{
      u"Отчёты станций не принимаются: почтовый ящик сервера занят другой программой"},
     {ServerText::rsSrvFileError, u"rsSrvFileError", u"Ошибка при выводе статистики в файл!"},
     {ServerText::rsSrvPrintError, u"rsSrvPrintError", u"Ошибка при выводе статистики на печать!"},
+    {ServerText::rsSrvClearQuery, u"rsSrvClearQuery",
+     u"Очистить таблицу и начать новый урок? Завершённые работы уйдут из таблицы и останутся в "
+     u"журнале уроков. Ещё идёт работ: %d, они останутся в таблице."},
+    {ServerText::rsSrvJournalCaption, u"rsSrvJournalCaption", u"Журнал уроков"},
+    {ServerText::rsSrvJournalWriteFailed, u"rsSrvJournalWriteFailed",
+     u"Журнал уроков не записывается (%s), запись повторяется"},
+    {ServerText::rsSrvNoLessons, u"rsSrvNoLessons", u"В журнале уроков нет прошедших уроков."},
+    {ServerText::rsSrvOpenLessonPrompt, u"rsSrvOpenLessonPrompt", u"Урок:"},
+    {ServerText::rsSrvLessonCaption, u"rsSrvLessonCaption", u"Урок %s"},
+    {ServerText::rsSrvLessonItem, u"rsSrvLessonItem", u"%s %s–%s %s"},
 }}};
 static_assert(Texts.inOrder());
 

@@ -30,6 +30,13 @@ enum class ServerText
     rsSrvNotReceiving,
     rsSrvFileError,
     rsSrvPrintError,
+    rsSrvClearQuery,
+    rsSrvJournalCaption,
+    rsSrvJournalWriteFailed,
+    rsSrvNoLessons,
+    rsSrvOpenLessonPrompt,
+    rsSrvLessonCaption,
+    rsSrvLessonItem,
 };
 
 // The message's text from LANGUAGE's file, or its built-in text.

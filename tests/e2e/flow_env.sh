@@ -1,8 +1,8 @@
 # What the whole-flow scripts share, sourced after "bin" and "samples" are
 # set: skipped (exit 77) without the given tools; a work folder "$work"
 # removed at the end (after the script's own "cleanup", when it defines
-# one); a program folder "$home" with the sample topics and a statistics
-# folder "$work/stat"; loopback only, a port range of the script's own, and
+# one); a program folder "$home" with the sample topics, a statistics
+# folder "$work/stat" and a data folder "$work/data"; loopback only, a port range of the script's own, and
 # computer $1 on 127.0.0.1.
 #
 #   . flow_env.sh COMPUTER TOOL...
@@ -25,6 +25,8 @@ cp "$samples"/*.QST "$samples"/WHOISWHO.INI "$home"/
 cp -r "$samples"/pics "$home"/
 
 export KVILANT_HOME="$home"
+# The programs' own data (the server's lesson journal) in the work folder.
+export XDG_DATA_HOME="$work/data"
 export KVILANT_PORT_BASE=$((31000 + ($$ % 1000) * 10))
 export KVILANT_BROADCAST=127.255.255.255
 export KVILANT_COMPUTER_NAME=$computer

@@ -138,8 +138,8 @@ private:
     std::unique_ptr<Statistics::TStatClient> m_endpoint;
 };
 
-// The program name Scorehall, its own empty program folder and a Russian
-// locale with a decimal comma; then the window, shown (no test display has
+// The program name Scorehall, its own empty program folder and data folder
+// and a Russian locale with a decimal comma; then the window, shown (no test display has
 // a notification area) and active.
 class ServerWindow
 {
@@ -203,6 +203,10 @@ private:
         }
         ~Scorehall() { Foundation::Locale::setCurrent(saved); }
         Foundation::Locale saved;
+        // A lesson journal of the window's own, so that no window brings
+        // back another's lesson.
+        QTemporaryDir data;
+        ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
     };
 
     ProgramFolder m_folder;
@@ -288,8 +292,10 @@ private Q_SLOTS:
         }
         QCOMPARE(menus, (QStringList{
                             QStringLiteral("&Сервер:SrvAbout - SrvSetup - SrvClose"),
-                            QStringLiteral("С&татистика:StatPrint - StatExport - StatSelAll"),
-                            QStringLiteral("&Вид:ViewBigIcons ViewSmallIcons ViewList ViewTable"),
+                            QStringLiteral("С&татистика:StatPrint - StatExport - StatSelAll "
+                                           "StatClear - StatOpenLesson"),
+                            QStringLiteral("&Вид:ViewBigIcons ViewSmallIcons ViewList ViewTable - "
+                                           "ViewDetails ViewAnalysis"),
                             QStringLiteral("Со&общение:MsgSend"),
                         }));
         QStringList bars;

@@ -53,6 +53,8 @@ export KVILANT_COMPUTER_NAME=TEACHER
 export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
 
 work="$(mktemp -d)"
+# A lesson journal of the run's own: no lesson of an earlier run comes back.
+export XDG_DATA_HOME="$work/data"
 server=""
 cleanup() {
   if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
