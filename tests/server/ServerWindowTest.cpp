@@ -6,7 +6,9 @@
 #include "windows/WindowTestUtil.h"
 
 #include <foundation/Codec.h>
+#include <server/journal/LessonJournal.h>
 #include <server/model/SessionTableModel.h>
+#include <server/windows/FrmLesson.h>
 #include <server/windows/FrmMain.h>
 #include <server/windows/TrayIcon.h>
 #include <statistics/Scorehaller.h>
@@ -37,6 +39,7 @@
 #include <QToolButton>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 using Server::SessionTableModel;
@@ -144,10 +147,18 @@ private:
 class ServerWindow
 {
 public:
-    explicit ServerWindow(const QString& abbreviation = QStringLiteral("RUS"))
-        : m_folder(abbreviation), m_scorehall(abbreviation)
+    // PREPARE, when given, is run with the data folder before the window is
+    // made (to leave a journal there).
+    explicit ServerWindow(const QString& abbreviation = QStringLiteral("RUS"),
+                          const std::function<void(const QString&)>& prepare = {})
+        : m_folder(abbreviation), m_scorehall(abbreviation, prepare)
     {
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // A box at start (the journal's) takes the activation for a while.
+        QVERIFY(QTest::qWaitFor([this] {
+            if (!window.isActiveWindow() && !QApplication::activeModalWidget())
+                window.activateWindow();
+            return window.isActiveWindow();
+        }));
     }
 
     QTableView* table() const { return child<QTableView>("LVUsersReport"); }
@@ -190,8 +201,11 @@ public:
 private:
     struct Scorehall
     {
-        explicit Scorehall(const QString& abbreviation) : saved(Foundation::Locale::current())
+        Scorehall(const QString& abbreviation, const std::function<void(const QString&)>& prepare)
+            : saved(Foundation::Locale::current())
         {
+            if (prepare)
+                prepare(data.path());
             QCoreApplication::setApplicationName(QStringLiteral("Scorehall"));
             Foundation::Locale comma;
             comma.decimalSeparator = QStringLiteral(",");
@@ -899,6 +913,97 @@ private Q_SLOTS:
         QTRY_COMPARE(seen, (QStringList{QStringLiteral("Confirm"),
                                         QStringLiteral("Shut the statistics server down?"),
                                         QStringLiteral("&Yes/&No")}));
+    }
+
+    // Clearing the table asks first, saying how many works still run; No
+    // keeps every row, Yes lets the finished works go and keeps the running
+    // one, which reports on to its row, in a new lesson of the journal.
+    void clearTableKeepsRunningWorks()
+    {
+        ServerWindow s;
+        Station done(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
+        Station running(QByteArrayLiteral("PCB"), QByteArrayLiteral("127.0.0.3"));
+        QVERIFY(done.start(QStringLiteral("Андреев")));
+        done.finish(1);
+        QVERIFY(running.start(QStringLiteral("Борисов")));
+        QTRY_VERIFY(s.model().rowCount() == 2 && s.model().session(0)->State == 1);
+        s.click(0);
+
+        QStringList seen;
+        answerBox(QStringLiteral("&Нет"), &seen);
+        s.action("StatClear")->trigger();
+        QCOMPARE(s.model().rowCount(), 2);
+        QCOMPARE(seen.value(1), QStringLiteral("Очистить таблицу и начать новый урок? Завершённые "
+                                               "работы уйдут из таблицы и останутся в журнале "
+                                               "уроков. Ещё идёт работ: 1, они останутся в таблице."));
+        QCOMPARE(seen.value(2), QStringLiteral("&Да/&Нет"));
+
+        answerBox(QStringLiteral("&Да"));
+        s.action("StatClear")->trigger();
+        QCOMPARE(s.column(0), QStringList{QStringLiteral("Борисов")});
+        QVERIFY(s.details()->toPlainText().isEmpty());
+        running.answer(1, 1, 1, QStringLiteral("ответ"));
+        QTRY_COMPARE(s.cell(0, SessionTableModel::PointsColumn), QStringLiteral("1"));
+        QCOMPARE(s.window.journal()->lessons().size(), 2);
+    }
+
+    // A journal that is not a database is kept aside, said once in a box and
+    // in the status bar, and the lesson is recorded in a fresh journal.
+    void badJournalIsKeptAside()
+    {
+        QStringList seen;
+        answerBox(QStringLiteral("OK"), &seen);
+        ServerWindow s(QStringLiteral("RUS"), [](const QString& data) {
+            QVERIFY(QDir().mkpath(data + QStringLiteral("/kvilant2/scorehall")));
+            QFile bad(data + QStringLiteral("/kvilant2/scorehall/scorehall.sqlite"));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(QByteArray(4096, '\x5a'));
+        });
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen[0], QStringLiteral("Журнал уроков"));
+        const QString reason = s.window.journal()->opening().reason;
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(seen[1], reason);
+        QVERIFY(s.child<QLabel>("LblServerState")->text().contains(reason));
+        QVERIFY(QFileInfo::exists(s.window.journal()->opening().keptAside));
+
+        Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
+        QVERIFY(pc.start(QStringLiteral("Андреев")));
+        s.window.journal()->flush();
+        QCOMPARE(s.window.journal()->lessons().value(0).eventCount, 1);
+    }
+
+    // An earlier lesson opens in a window of its own with the same rows.
+    void openLessonShowsItsWorks()
+    {
+        ServerWindow s;
+        Station pc(QByteArrayLiteral("PCA"), QByteArrayLiteral("127.0.0.2"));
+        QVERIFY(pc.start(QStringLiteral("Андреев")));
+        pc.answer(1, 1, 1, QStringLiteral("первый ответ"));
+        pc.finish(1);
+        QTRY_VERIFY(s.model().rowCount() == 1 && s.model().session(0)->State == 1);
+
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->comboBoxItems().size(), 1);
+            dialog->accept();
+        });
+        s.action("StatOpenLesson")->trigger();
+        Server::TFrmLesson* lesson = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Server::TFrmLesson*>(top))
+                lesson = found;
+        QVERIFY(lesson);
+        QVERIFY(lesson->windowTitle().startsWith(QStringLiteral("Урок ")));
+        QCOMPARE(lesson->sessionTable()->rowCount(), 1);
+        for (int column = 0; column < SessionTableModel::ColumnCount; ++column)
+            QCOMPARE(lesson->sessionTable()->index(0, column).data(), s.model().index(0, column).data());
+        auto* table = lesson->findChild<QTableView*>(QStringLiteral("LVUsersReport"));
+        table->selectRow(0);
+        QCOMPARE(lesson->findChild<QPlainTextEdit*>(QStringLiteral("Details"))->toPlainText(),
+                 QStringLiteral("первый ответ"));
+        delete lesson;
     }
 
 #ifdef KV2TOOL
