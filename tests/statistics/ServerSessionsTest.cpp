@@ -2,6 +2,8 @@
 // the limits that keep forged datagrams from growing it without end.
 #include "Loopback.h"
 
+#include <foundation/ByteStream.h>
+#include <foundation/DateTime.h>
 #include <statistics/Scorehaller.h>
 #include <statistics/StatMessages.h>
 
@@ -91,6 +93,105 @@ TEST_F(ServerSessions, ReportsBeyondTheLimitsAreDroppedButTheTotalsStillCount)
     server->updateSession(update(other.Id, 2, QStringLiteral("short")));
     EXPECT_EQ(other.Details, QStringList{QStringLiteral("short")});
     EXPECT_EQ(server->book().refusals().reports, 2u);
+}
+
+// The record of MESSAGE, as a datagram carries it.
+QByteArray recordOf(const TStatMessage& message)
+{
+    Foundation::OutStream stream;
+    message.SaveToStream(stream);
+    return stream.data();
+}
+
+SessionEvent event(SessionEvent::Kind kind, std::uint32_t id, const QByteArray& payload)
+{
+    return {kind, QDateTime(QDate(2026, 3, 2), QTime(9, 0, 5, 250)), QStringLiteral("127.0.0.2"),
+            id, payload};
+}
+
+TEST(SessionBookReplay, KeptEventsMakeTheSameSessionAtTheirTimes)
+{
+    registerStatisticsClasses();
+    SessionBook book;
+    TSMSessionInit init;
+    init.PupilName = QStringLiteral("Иванов Пётр");
+    init.Topics = QStringLiteral("Дроби");
+    init.Sender = QStringLiteral("\\\\PC01\\mailslot\\kv2stat\\clnt");
+    TSMSessionUpdate change;
+    change.SessionId = 77;
+    change.QuestionNo = 1;
+    change.Points = 0.5;
+    change.Details = QStringLiteral("отчёт");
+    TSMSessionDone done;
+    done.State = 2;
+    ASSERT_TRUE(book.replay(event(SessionEvent::Kind::Opened, 77, recordOf(init))));
+    ASSERT_TRUE(book.replay(event(SessionEvent::Kind::Updated, 77, recordOf(change))));
+    ASSERT_TRUE(book.replay(event(SessionEvent::Kind::Done, 77, recordOf(done))));
+    ASSERT_EQ(book.sessions().size(), 1u);
+    const TSession& session = *book.sessions()[0];
+    EXPECT_EQ(session.PupilName, init.PupilName);
+    EXPECT_EQ(session.Address, init.Sender);
+    EXPECT_EQ(session.Details, QStringList{QStringLiteral("отчёт")});
+    EXPECT_EQ(session.Points, 0.5);
+    EXPECT_EQ(session.State, 2);
+    EXPECT_EQ(Foundation::DateTime::toQDateTime(session.StartTime),
+              QDateTime(QDate(2026, 3, 2), QTime(9, 0, 5, 250)));
+}
+
+// What a replay refuses leaves the book as it was.
+TEST(SessionBookReplay, RefusesWhatIsNotItsKindsChange)
+{
+    registerStatisticsClasses();
+    SessionBook book;
+    TSMSessionInit init;
+    TSMSessionUpdate change;
+    change.SessionId = 5;
+    ASSERT_TRUE(book.replay(event(SessionEvent::Kind::Opened, 5, recordOf(init))));
+    const struct
+    {
+        const char* what;
+        SessionEvent event;
+    } cases[] = {
+        {"bytes that are no record", event(SessionEvent::Kind::Updated, 5, "\x01\x02garbage")},
+        {"an empty payload", event(SessionEvent::Kind::Updated, 5, QByteArray())},
+        {"an update kept as an opening", event(SessionEvent::Kind::Opened, 6, recordOf(change))},
+        {"an opening kept as a done", event(SessionEvent::Kind::Done, 5, recordOf(init))},
+        {"an opening without an id", event(SessionEvent::Kind::Opened, 0, recordOf(init))},
+        {"an opening of a running id", event(SessionEvent::Kind::Opened, 5, recordOf(init))},
+        {"an update of an unknown id", event(SessionEvent::Kind::Updated, 9, recordOf(change))},
+        {"a cut record", event(SessionEvent::Kind::Updated, 5, recordOf(change).chopped(3))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(book.replay(c.event)) << c.what;
+        EXPECT_EQ(book.sessions().size(), 1u) << c.what;
+        EXPECT_TRUE(book.sessions()[0]->Details.isEmpty()) << c.what;
+    }
+}
+
+// Letting the finished sessions go keeps the running ones findable by
+// their ids in new rows.
+TEST_F(ServerSessions, DroppingFinishedSessionsKeepsTheRunningOnes)
+{
+    TSMSessionInit init;
+    const std::uint32_t first = server->openSession(init)->Id;
+    const std::uint32_t second = server->openSession(init)->Id;
+    const std::uint32_t third = server->openSession(init)->Id;
+    server->updateSession(update(first, 1, QString(1000, u'x')));
+    server->closeSession(first, 1);
+    server->closeSession(third, 2);
+    events.clear();
+    QStringList resets;
+    QObject::connect(&server->book(), &SessionBook::reset, server.get(),
+                     [&] { resets.append(QStringLiteral("reset")); });
+
+    EXPECT_EQ(server->book().dropFinished(), 2);
+    EXPECT_EQ(resets, QStringList{QStringLiteral("reset")});
+    ASSERT_EQ(server->Sessions().size(), 1u);
+    EXPECT_EQ(server->FindSession(second), server->Sessions()[0].get());
+    EXPECT_NE(server->updateSession(update(second, 1, QStringLiteral("a"))), nullptr);
+    EXPECT_EQ(events, QStringList{QStringLiteral("change 0")});
+    EXPECT_EQ(server->book().dropFinished(), 0);
+    EXPECT_EQ(resets.size(), 1);
 }
 
 } // namespace
