@@ -17,10 +17,9 @@ double rounded(double value, int decimals)
 
 } // namespace
 
-Spreadsheet::Table analysisTable(const QList<QuestionStats>& questions)
+QStringList analysisHeader()
 {
-    Spreadsheet::Table table;
-    table.header = {
+    return {
         QStringLiteral("Тема"),
         QStringLiteral("Вопрос"),
         QStringLiteral("Ответов"),
@@ -31,6 +30,12 @@ Spreadsheet::Table analysisTable(const QList<QuestionStats>& questions)
         QStringLiteral("Верный"),
         QStringLiteral("Выбрали, %"),
     };
+}
+
+Spreadsheet::Table analysisTable(const QList<QuestionStats>& questions)
+{
+    Spreadsheet::Table table;
+    table.header = analysisHeader();
     const QList<Spreadsheet::Cell> indent(6, QString());
     for (const QuestionStats& q : questions) {
         table.rows.append({q.topics, q.text, double(q.answered), rounded(q.facility, 1),

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Server {
 
@@ -18,6 +19,9 @@ namespace Server {
 // are percents rounded to one decimal, discrimination to two. The header is
 // the built-in Russian one; a caller may put a language's in its place.
 Spreadsheet::Table analysisTable(const QList<QuestionStats>& questions);
+// The built-in header of analysisTable, a text for each of its nine
+// columns.
+QStringList analysisHeader();
 
 // TABLE, made by analysisTable, as plain text for the clipboard: a line a
 // row, the header first, its cells joined by tabs (so that it pastes into a
