@@ -1,5 +1,7 @@
 #include "FrmLesson.h"
 
+#include "AnalysisPane.h"
+#include "AnalysisView.h"
 #include "ServerTexts.h"
 #include "SessionTableView.h"
 #include "ui_FrmLesson.h"
@@ -38,6 +40,12 @@ TFrmLesson::TFrmLesson(const LessonInfo& lesson, const std::vector<JournalEvent>
             &SessionTableModel::sortByColumn);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFrmLesson::showSelected);
+    m_analysis = new AnalysisPane(*m_book, m_ui->TabAnalysis);
+    m_analysis->view()->setScopeChoiceVisible(false);
+    m_analysis->view()->refresh();
+    m_ui->AnalysisLayout->addWidget(m_analysis);
+    m_ui->PgcReports->setTabText(m_ui->PgcReports->indexOf(m_ui->TabAnalysis),
+                                 m_analysis->view()->windowTitle());
     m_ui->Splitter->setStretchFactor(0, 1);
     m_ui->Splitter->setStretchFactor(1, 1);
     table->setFocus();
@@ -46,6 +54,7 @@ TFrmLesson::TFrmLesson(const LessonInfo& lesson, const std::vector<JournalEvent>
 TFrmLesson::~TFrmLesson()
 {
     m_model->detach();
+    delete m_analysis;
 }
 
 // The reports of the current row.

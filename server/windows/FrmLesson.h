@@ -21,11 +21,12 @@ class SessionBook;
 
 namespace Server {
 
+class AnalysisPane;
 class SessionTableModel;
 
 // A lesson of the journal's, as the teacher looks back at it: its works
 // replayed into a session book of the window's own, in the same table, with
-// the same answer reports, read-only.
+// the same answer reports and item analysis, read-only.
 class TFrmLesson : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Ui::FrmLesson> m_ui;
     std::unique_ptr<Statistics::SessionBook> m_book;
     SessionTableModel* m_model;
+    AnalysisPane* m_analysis;
     qsizetype m_refused = 0;
 };
 

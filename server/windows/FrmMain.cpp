@@ -1,5 +1,7 @@
 #include "FrmMain.h"
 
+#include "AnalysisPane.h"
+#include "AnalysisView.h"
 #include "FrmExport.h"
 #include "FrmLesson.h"
 #include "ServerTexts.h"
@@ -120,6 +122,15 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
         showDetails(nullptr);
         m_sendAllowed = false;
         applyDecisions();
+        applyAnalysisScope();
+    });
+
+    m_analysis = new AnalysisPane(m_server->book(), m_ui->TabAnalysis);
+    m_ui->AnalysisLayout->addWidget(m_analysis);
+    connect(m_analysis->view(), &AnalysisView::scopeChanged, this, &TFrmMain::applyAnalysisScope);
+    connect(report->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_analysis->view()->selectedOnly())
+            applyAnalysisScope();
     });
 
     m_statusNotes = new QLabel(m_ui->StatusBar);
@@ -136,6 +147,10 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
     connect(m_ui->StatSelAll, &QAction::triggered, this, &TFrmMain::StatSelAllExecute);
     connect(m_ui->StatClear, &QAction::triggered, this, &TFrmMain::StatClearExecute);
     connect(m_ui->StatOpenLesson, &QAction::triggered, this, &TFrmMain::StatOpenLessonExecute);
+    connect(m_ui->ViewAnalysis, &QAction::triggered, this, [this] {
+        m_ui->PgcReports->setCurrentWidget(m_ui->TabAnalysis);
+        m_analysis->setFocus();
+    });
     connect(m_ui->ViewDetails, &QAction::triggered, this, [this] {
         m_ui->PgcReports->setCurrentWidget(m_ui->TabDetails);
         m_ui->Details->setFocus();
@@ -178,8 +193,9 @@ TFrmMain::TFrmMain(Statistics::TMailslot* guard, QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
-    // The table lets go of the endpoint before the endpoint goes.
+    // The table and the analysis let go of the endpoint before it goes.
     m_model->detach();
+    delete m_analysis;
     m_keeper.reset();
 }
 
@@ -352,6 +368,11 @@ void TFrmMain::applyDecisions()
     m_ui->MsgSend->setEnabled(m_sendAllowed);
     m_ui->StatPrint->setEnabled(true);
     m_ui->StatExport->setEnabled(true);
+    // The tabs are named as what they hold, in the language's words.
+    m_ui->PgcReports->setTabText(m_ui->PgcReports->indexOf(m_ui->TabDetails),
+                                 m_ui->Details->accessibleName());
+    m_ui->PgcReports->setTabText(m_ui->PgcReports->indexOf(m_ui->TabAnalysis),
+                                 m_analysis->view()->windowTitle());
 }
 
 void TFrmMain::LVUsersColumnClick(int column)
@@ -415,6 +436,18 @@ void TFrmMain::StatSelAllExecute()
         static_cast<QAbstractItemView*>(focused)->selectAll();
     else if (focused == m_ui->Details)
         m_ui->Details->selectAll();
+}
+
+void TFrmMain::applyAnalysisScope()
+{
+    if (!m_analysis->view()->selectedOnly()) {
+        m_analysis->setScope(std::nullopt);
+        return;
+    }
+    QSet<qsizetype> rows;
+    for (const QModelIndex& index : m_ui->LVUsersReport->selectionModel()->selectedRows())
+        rows.insert(m_model->bookRow(index.row()));
+    m_analysis->setScope(std::move(rows));
 }
 
 // Ends the lesson and begins the next, once the teacher said yes: the

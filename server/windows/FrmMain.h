@@ -25,8 +25,7 @@ class TLanguage;
 
 namespace Server {
 
-class ItemAnalysis;
-class ItemAnalysisFeed;
+class AnalysisPane;
 class LessonJournal;
 class LessonKeeper;
 class SessionTableModel;
@@ -90,6 +89,8 @@ private:
     void StatSelAllExecute();
     void StatClearExecute();
     void StatOpenLessonExecute();
+    // Gives the analysis the works in its scope: the selected rows, or all.
+    void applyAnalysisScope();
     void showJournalOpening();
     void showOutput(bool print);
     void MsgSendExecute();
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<LessonJournal> m_journal;
     std::unique_ptr<LessonKeeper> m_keeper;
     SessionTableModel* m_model;
+    AnalysisPane* m_analysis;
     // What the status bar keeps showing between hints: the server's state.
     QLabel* m_statusNotes;
     // Why the journal does not write, while it does not.

@@ -6,8 +6,10 @@
 #include "windows/WindowTestUtil.h"
 
 #include <foundation/Codec.h>
+#include <server/analysis/AnalysisModel.h>
 #include <server/journal/LessonJournal.h>
 #include <server/model/SessionTableModel.h>
+#include <server/windows/AnalysisView.h>
 #include <server/windows/FrmLesson.h>
 #include <server/windows/FrmMain.h>
 #include <server/windows/TrayIcon.h>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -1053,6 +1056,20 @@ private Q_SLOTS:
         const QString details = s.details()->toPlainText();
         QCOMPARE(details.count(QStringLiteral("Вопрос №")), 3);
         QVERIFY(details.contains(QStringLiteral("Пять минус один?")));
+
+        // The analysis tab has the work's three questions, the wrongly
+        // answered one first; F7 shows it. Selected works only, with none
+        // selected, leaves no question.
+        s.action("ViewAnalysis")->trigger();
+        auto* view = s.child<Server::AnalysisView>("AnalysisView");
+        QVERIFY(view->isVisible());
+        QTRY_COMPARE(view->model().rowCount(), 3);
+        QCOMPARE(view->model().index(0, 0).data().toString().trimmed(), QStringLiteral("Три плюс три?"));
+        s.child<QRadioButton>("RBScopeSelected")->click();
+        s.table()->clearSelection();
+        QCOMPARE(view->model().rowCount(), 0);
+        s.click(0);
+        QCOMPARE(view->model().rowCount(), 3);
     }
 #endif
 
