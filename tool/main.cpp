@@ -1,9 +1,11 @@
 // kv2tool: the command-line companion for teachers and admins. Each command
 // lives in its own file; this one only dispatches.
+#include "AnalyseCommand.h"
 #include "Commands.h"
 #include "CompileCommand.h"
 #include "DumpCommand.h"
 #include "FindServersCommand.h"
+#include "JournalCommand.h"
 #include "MessageCommand.h"
 #include "PlayCommand.h"
 #include "ServeCommand.h"
@@ -28,6 +30,8 @@ std::vector<Tool::Command> commands()
         Tool::serveCommand(),
         Tool::findServersCommand(),
         Tool::messageCommand(),
+        Tool::journalCommand(),
+        Tool::analyseCommand(),
     };
     // clang-format on
 }

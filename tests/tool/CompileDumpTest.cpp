@@ -1,11 +1,11 @@
 #include "TestUtil.h"
+#include "ToolRun.h"
 
 #include <foundation/Codec.h>
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,24 +13,6 @@
 using TestUtil::u8;
 
 namespace {
-
-struct ToolRun
-{
-    int status;
-    QString out;
-    QString err;
-};
-
-ToolRun kv2tool(const QStringList& args, const QString& folder = {})
-{
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KV2TOOL), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 class Kv2tool : public ::testing::Test
 {
