@@ -10,9 +10,9 @@
 namespace Station {
 namespace {
 
-constexpr QFileDevice::Permissions OwnerReadWrite =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-    QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner |
+                                                    QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 } // namespace
 

@@ -7,7 +7,8 @@ namespace Station {
 // What a copy of the sample topics came to.
 struct SampleCopy
 {
-    enum class Outcome {
+    enum class Outcome
+    {
         Copied,         // the samples are now in the program folder
         HadTopics,      // the program folder has topics of its own: untouched
         NothingShipped, // no sample topics in the package's data folder

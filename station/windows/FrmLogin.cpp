@@ -148,9 +148,9 @@ void TFrmLogin::showEvent(QShowEvent* event)
     // with the folder searched, so the teacher knows where topics go.
     if (m_topics.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
-            showError(m_lang->text(Foundation::Msg::rsQstFilesNotFound) + QStringLiteral("\r\n") +
-                      m_lang->format(Foundation::Msg::rsQstFilesFolder,
-                                     {m_locations.ProgramFolder}));
+            showError(
+                m_lang->text(Foundation::Msg::rsQstFilesNotFound) + QStringLiteral("\r\n") +
+                m_lang->format(Foundation::Msg::rsQstFilesFolder, {m_locations.ProgramFolder}));
         });
     }
 }

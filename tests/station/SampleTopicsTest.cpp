@@ -30,9 +30,8 @@ protected:
         writeAll(samples(QStringLiteral("WHOISWHO.INI")), "[Files]\r\nDROBI.QST=Drobi\r\n");
         writeAll(samples(QStringLiteral("pics/shapes.bmp")), "BM-picture");
         for (const char* name : {"DROBI.QST", "WHOISWHO.INI", "pics/shapes.bmp"})
-            QFile::setPermissions(samples(QString::fromLatin1(name)), QFile::ReadOwner |
-                                                                          QFile::ReadGroup |
-                                                                          QFile::ReadOther);
+            QFile::setPermissions(samples(QString::fromLatin1(name)),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 
     QString samples(const QString& name = {}) const { return m_samples.filePath(name); }
@@ -82,7 +81,8 @@ TEST_F(SampleTopics, FolderWithTopicsIsUntouched)
 TEST_F(SampleTopics, NothingIsOverwritten)
 {
     QDir().mkpath(home(QStringLiteral("pics")));
-    writeAll(home(QStringLiteral("WHOISWHO.INI")), u8("[Files]\r\nDROBI.QST=Дроби 5 класс\r\n").toUtf8());
+    writeAll(home(QStringLiteral("WHOISWHO.INI")),
+             u8("[Files]\r\nDROBI.QST=Дроби 5 класс\r\n").toUtf8());
     writeAll(home(QStringLiteral("pics/shapes.bmp")), "mine");
     const SampleCopy copy = copySampleTopics(samples(), home());
     EXPECT_EQ(copy.Result, Outcome::Copied);

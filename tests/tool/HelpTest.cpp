@@ -76,12 +76,14 @@ TEST(Kv2toolHelp, EveryCommandAnswersHelpAndVersionFirst)
         EXPECT_TRUE(names.contains(QLatin1String(known))) << known;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const QStringList refused{QStringLiteral("/nonexistent/X.QST"),
-                                  QStringLiteral("--seconds"), QStringLiteral("3600")};
-        const Run help = kv2tool(QStringList{name} + refused + QStringList{QStringLiteral("--help")});
+        const QStringList refused{QStringLiteral("/nonexistent/X.QST"), QStringLiteral("--seconds"),
+                                  QStringLiteral("3600")};
+        const Run help =
+            kv2tool(QStringList{name} + refused + QStringList{QStringLiteral("--help")});
         ASSERT_TRUE(help.finished);
         EXPECT_EQ(help.status, 0);
-        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: kv2tool %1 ").arg(name))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: kv2tool %1 ").arg(name)))
+            << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(QStringLiteral("kv2tool(1)")));
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
 

@@ -444,7 +444,8 @@ private Q_SLOTS:
         ProgramFolder folder;
         writeFile(folder.path(QStringLiteral("Kvilant2.ini")),
                   cp1251("[Families]\r\nCount=1\r\n1=Петров Иван\r\n"));
-        const QString searched = QFileInfo(folder.path(QStringLiteral("Kvilant2.ini"))).absolutePath();
+        const QString searched =
+            QFileInfo(folder.path(QStringLiteral("Kvilant2.ini"))).absolutePath();
         Boxes boxes;
         Login login;
         login.form.show();
