@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Run
+struct ToolRun
 {
     bool finished = false;
     int status = -1;
@@ -14,7 +14,7 @@ struct Run
     QString err;
 };
 
-Run kv2tool(const QStringList& args)
+ToolRun kv2tool(const QStringList& args)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -23,7 +23,7 @@ Run kv2tool(const QStringList& args)
     env.insert(QStringLiteral("KVILANT_HOSTS"), QStringLiteral("LOCALHOST=127.0.0.1"));
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral(KV2TOOL), args);
-    Run run;
+    ToolRun run;
     run.finished = tool.waitForFinished(10000);
     if (!run.finished) {
         tool.kill();
@@ -39,7 +39,7 @@ Run kv2tool(const QStringList& args)
 // held to the same rules without a change here.
 QStringList commandNames()
 {
-    const Run run = kv2tool({QStringLiteral("--help")});
+    const ToolRun run = kv2tool({QStringLiteral("--help")});
     QStringList names;
     static const QRegularExpression line(QStringLiteral("^  kv2tool ([a-z-]+) "),
                                          QRegularExpression::MultilineOption);
@@ -52,14 +52,14 @@ const QString Version = QStringLiteral("kv2tool " KV2_VERSION "\n");
 
 TEST(Kv2toolHelp, ToolAnswersHelpAndVersion)
 {
-    const Run help = kv2tool({QStringLiteral("--help")});
+    const ToolRun help = kv2tool({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: kv2tool COMMAND")));
-    const Run version = kv2tool({QStringLiteral("--version")});
+    const ToolRun version = kv2tool({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, Version);
     // Without a command the usage is an error.
-    const Run none = kv2tool({});
+    const ToolRun none = kv2tool({});
     EXPECT_EQ(none.status, 2);
     EXPECT_TRUE(none.out.isEmpty());
     EXPECT_TRUE(none.err.startsWith(QStringLiteral("usage: kv2tool COMMAND")));
@@ -78,7 +78,7 @@ TEST(Kv2toolHelp, EveryCommandAnswersHelpAndVersionFirst)
         SCOPED_TRACE(name.toStdString());
         const QStringList refused{QStringLiteral("/nonexistent/X.QST"), QStringLiteral("--seconds"),
                                   QStringLiteral("3600")};
-        const Run help =
+        const ToolRun help =
             kv2tool(QStringList{name} + refused + QStringList{QStringLiteral("--help")});
         ASSERT_TRUE(help.finished);
         EXPECT_EQ(help.status, 0);
@@ -87,7 +87,7 @@ TEST(Kv2toolHelp, EveryCommandAnswersHelpAndVersionFirst)
         EXPECT_TRUE(help.out.contains(QStringLiteral("kv2tool(1)")));
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
 
-        const Run version = kv2tool({name, QStringLiteral("--version")});
+        const ToolRun version = kv2tool({name, QStringLiteral("--version")});
         ASSERT_TRUE(version.finished);
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, Version);

@@ -450,7 +450,7 @@ private Q_SLOTS:
         Login login;
         login.form.show();
         QTRY_COMPARE(boxes.texts,
-                     QStringList{QStringLiteral("Не найдено ни одного файла с вопросами\r\n"
+                     QStringList{QStringLiteral("Не найдено ни одного файла с вопросами\n"
                                                 "Положите файлы с вопросами (*.QST или *.QSZ) "
                                                 "в папку %1/ и запустите программу снова.")
                                      .arg(searched)});
