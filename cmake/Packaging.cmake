@@ -11,13 +11,12 @@ set(CPACK_PACKAGE_CONTACT "Kvilant II developers <kvilant2@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "school knowledge-testing system: testing station and statistics server")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Kvilant II tests pupils' knowledge on topics a teacher writes as plain\n"
-    "text files with pictures. Kvilant2, the testing station, runs on each\n"
-    "pupil's computer; Scorehall, the statistics server, collects the works\n"
-    "on the teacher's computer during a lesson; kv2tool compiles and reads\n"
-    "topics and the lesson journal from the command line. Sample topics and\n"
-    "English language files are included.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+    "Kvilant II tests pupils' knowledge on topics a teacher writes as plain
+text files with pictures. Kvilant2, the testing station, runs on each
+pupil's computer; Scorehall, the statistics server, collects the works
+on the teacher's computer during a lesson; kv2tool compiles and reads
+topics and the lesson journal from the command line. Sample topics and
+English language files are included.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

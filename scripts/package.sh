@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and builds the Debian package of the three
 # programs into dist/ (kvilant2_VERSION_ARCH.deb), then shows its control
-# fields and contents. A release build of the programs only (no tests, no
-# benchmarks) in build-package/, installed under /usr.
+# fields and contents. The programs only (no tests, no benchmarks), built
+# with the flags the tests run at and stripped by CPack, in build-package/,
+# installed under /usr.
 #
 # Install it on each computer with: apt install ./dist/kvilant2_*.deb
 set -euo pipefail
@@ -27,7 +28,7 @@ if [ ${#tools[@]} -gt 0 ]; then
 fi
 
 step "build"
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DKV2_TESTS=OFF -DKV2_BENCH=OFF >/dev/null
 cmake --build build-package -j "${JOBS:-$(nproc)}"
 

@@ -27,6 +27,7 @@ need share/kvilant2/samples/WHOISWHO.INI share/kvilant2/samples/DROBI.QST \
   share/kvilant2/samples/pics/shapes.bmp share/kvilant2/samples/pics/triangle.jpg \
   share/kvilant2/samples/pics/right_triangle.wmf share/kvilant2/samples/pics/circle.emf
 [ ! -e "$prefix/share/kvilant2/samples/tools" ] || fail "the picture generator's sources are installed"
+[ ! -e "$prefix/share/kvilant2/samples/.gitignore" ] || fail "the samples' .gitignore is installed"
 need share/kvilant2/autostart/scorehall.desktop
 [ ! -e "$prefix/etc" ] || fail "something is installed under etc/ (an autostart entry would be active)"
 for page in Kvilant2 Scorehall kv2tool kv2metafile; do
