@@ -20,6 +20,12 @@ QString withSlash(QString path)
     return path;
 }
 
+bool isInstalledProgramFolder(const QString& folder)
+{
+    return QFileInfo(folder).canonicalFilePath() ==
+           QFileInfo(QStringLiteral(KV2_INSTALL_BINDIR)).canonicalFilePath();
+}
+
 } // namespace
 
 QString computerName()
@@ -60,8 +66,11 @@ QString programFolder()
     const QString home = qEnvironmentVariable("KVILANT_HOME");
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
+    // Root may write into the folder of an installed program (/usr/bin),
+    // which must never fill up with topics: that folder counts as the
+    // program's own only elsewhere.
     const QString own = QCoreApplication::applicationDirPath();
-    if (QFileInfo(own).isWritable())
+    if (QFileInfo(own).isWritable() && !isInstalledProgramFolder(own))
         return withSlash(own);
     return dataFolder();
 }

@@ -22,9 +22,9 @@ QString tempFolder();
 QString dataFolder();
 // The folder that holds the topics, the configuration file, the topic
 // titles and the language files, ending with "/": KVILANT_HOME when set;
-// the executable's folder when it is writable (a portable or build layout);
-// otherwise $XDG_DATA_HOME/kvilant2/ (~/.local/share/kvilant2/), created
-// when missing.
+// the executable's folder when it is writable (a portable or build layout)
+// and is not the folder the programs are installed to; otherwise
+// $XDG_DATA_HOME/kvilant2/ (~/.local/share/kvilant2/), created when missing.
 QString programFolder();
 // Where an installed package keeps the language files and sample topics it
 // ships, ending with "/": share/kvilant2/ beside the executable's bin/.

@@ -32,13 +32,14 @@ enum class Msg
     rsQstNumber,
     rsStartLocalServer,
     rsDeleteStatistics,
+    rsQstFilesFolder,
 };
 
 using MessageInfo = MessageEntry<Msg>;
 
 // The one table of message keys with their built-in Russian texts; a
 // language file's "-Messages-" section may replace any of them.
-inline constexpr MessageTable<Msg, 25> Messages{{{
+inline constexpr MessageTable<Msg, 26> Messages{{{
     {Msg::rsFinished, u"rsFinished", u"Вы прошли "},
     {Msg::rsTopics, u"rsTopics", u"по теме:"},
     {Msg::rsTimeSpent, u"rsTimeSpent", u"Затрачено времени: "},
@@ -78,6 +79,9 @@ inline constexpr MessageTable<Msg, 25> Messages{{{
     {Msg::rsDeleteStatistics, u"rsDeleteStatistics",
      u"Файл статистики нельзя переместить в корзину.\r\n"
      u"Удалить его без возможности восстановления?"},
+    // Follows rsQstFilesNotFound: where the station looked, and what to do.
+    {Msg::rsQstFilesFolder, u"rsQstFilesFolder",
+     u"Положите файлы с вопросами (*.QST или *.QSZ) в папку %s и запустите программу снова."},
 }}};
 static_assert(Messages.inOrder());
 

@@ -12,6 +12,7 @@ PACKAGES=(
   libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
   fonts-liberation2 fonts-urw-base35
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  desktop-file-utils groff-base
   dbus-daemon
   cups-daemon cups-client cups-filters poppler-utils
   clang libclang-rt-dev

@@ -83,7 +83,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command compileCommand()
 {
-    return {"compile", "SOURCE [--log LOG] [--level none|fastest|default|max]", run};
+    return {"compile", "SOURCE [--log LOG] [--level none|fastest|default|max]", run,
+            "Compiles a test source into the compressed question file beside it and\n"
+            "writes the compile log (SOURCE with .log unless --log names it), at the\n"
+            "maximum level unless --level says otherwise; prints the log."};
 }
 
 } // namespace Tool

@@ -60,7 +60,9 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command dumpCommand()
 {
-    return {"dump", "FILE", run};
+    return {"dump", "FILE", run,
+            "Prints the questions of a compressed question file, one JSON object a\n"
+            "line. Exit status 2 when reading stopped at damage."};
 }
 
 } // namespace Tool

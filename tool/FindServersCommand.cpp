@@ -43,7 +43,10 @@ int findServers(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command findServersCommand()
 {
-    return {"find-servers", "[--wait MS]", findServers};
+    return {"find-servers", "[--wait MS]", findServers,
+            "Looks for statistics servers on the network and prints the reply address\n"
+            "of each that answered within MS milliseconds (1000). Exit status 1 when\n"
+            "none did."};
 }
 
 } // namespace Tool

@@ -34,7 +34,9 @@ int message(const QStringList& args, QTextStream&, QTextStream& err)
 
 Command messageCommand()
 {
-    return {"message", "HOST TEXT", message};
+    return {"message", "HOST TEXT", message,
+            "Sends TEXT as a message to the station on the computer HOST, as the\n"
+            "server's send command does."};
 }
 
 } // namespace Tool

@@ -281,7 +281,10 @@ Command playCommand()
     return {"play",
             "FOLDER --pupil NAME --topics FILE[,FILE...] [--config INI] [--seed N] "
             "[--answers SCRIPT] [--report]",
-            run};
+            run,
+            "Plays a pupil's work at the station whose program folder is FOLDER,\n"
+            "answering from SCRIPT, and writes its line to the statistics file;\n"
+            "--report reports it to the server as the station does."};
 }
 
 } // namespace Tool

@@ -76,7 +76,10 @@ int serve(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command serveCommand()
 {
-    return {"serve", "[--count N] [--seconds S]", serve};
+    return {"serve", "[--count N] [--seconds S]", serve,
+            "Answers stations as the statistics server does, without windows, and\n"
+            "prints every message it executed as one JSON line; stops after N\n"
+            "messages or S seconds."};
 }
 
 } // namespace Tool

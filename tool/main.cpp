@@ -41,6 +41,20 @@ void usage(QTextStream& stream)
     stream << "usage: kv2tool COMMAND [ARGUMENTS]\n";
     for (const auto& c : commands())
         stream << "  kv2tool " << c.name << ' ' << c.usage << '\n';
+    stream << "  kv2tool [COMMAND] --help | --version\n";
+}
+
+void help(const Tool::Command& c, QTextStream& out)
+{
+    out << "usage: kv2tool " << c.name << ' ' << c.usage << '\n';
+    if (*c.summary)
+        out << '\n' << c.summary << '\n';
+    out << "\nSee kv2tool(1) for the details and the exit statuses.\n";
+}
+
+void version(QTextStream& out)
+{
+    out << "kv2tool " KV2_VERSION "\n";
 }
 
 } // namespace
@@ -58,10 +72,25 @@ int main(int argc, char** argv)
         usage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.front() == QStringLiteral("--version")) {
+        version(out);
+        return 0;
+    }
     const QString name = args.takeFirst();
     for (const auto& c : commands()) {
-        if (name == QLatin1String(c.name))
-            return c.run(args, out, err);
+        if (name != QLatin1String(c.name))
+            continue;
+        // Asked anywhere among a command's arguments, as most tools allow,
+        // and before anything else: no files are touched, no port is bound.
+        if (args.contains(QStringLiteral("--help"))) {
+            help(c, out);
+            return 0;
+        }
+        if (args.contains(QStringLiteral("--version"))) {
+            version(out);
+            return 0;
+        }
+        return c.run(args, out, err);
     }
     err << "kv2tool: unknown command " << name << '\n';
     usage(err);

@@ -1,7 +1,9 @@
 // Kvilant2, the testing station: fixes where its files are, then shows the
 // login window, one pupil's work after another, until it is closed.
+#include <foundation/Identity.h>
 #include <questions/pictures/Pictures.h>
 #include <station/engine/Locations.h>
+#include <station/engine/SampleTopics.h>
 #include <station/engine/StationWork.h>
 #include <station/windows/FrmLogin.h>
 #include <station/windows/FrmMain.h>
@@ -12,7 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -33,16 +37,35 @@ void runTestWindow(QWidget* parent, Station::WorkStart& start)
     form.exec();
 }
 
+// An installed station started for the first time by a user has an empty
+// program folder: the sample topics the package ships go there, so the
+// first login window has topics to try. Only the user's own data folder
+// gets them; a folder named by KVILANT_HOME or a portable copy's is the
+// admin's choice.
+void copySamplesOnFirstStart(const QString& programFolder)
+{
+    namespace Identity = Foundation::Identity;
+    if (programFolder != Identity::dataFolder())
+        return;
+    const Station::SampleCopy copy = Station::copySampleTopics(
+        Identity::packageDataFolder() + QStringLiteral("samples"), programFolder);
+    if (copy.Result == Station::SampleCopy::Outcome::Failed)
+        std::fprintf(stderr, "Kvilant2: the sample topics were not all copied: %s\n",
+                     qUtf8Printable(copy.Error));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const auto app = Widgets::createApplication(argc, argv, QStringLiteral("Kvilant2"));
     Widgets::setProgramTitle(QStringLiteral("Квилант II"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/station/pictures/kvilant2.svg")));
 
     Pictures::registerPictureClasses();
     Statistics::registerStatisticsClasses();
     const Station::Locations locations = Station::Locations::fix(app->arguments().mid(1));
+    copySamplesOnFirstStart(locations.ProgramFolder);
     // Test sources name their pictures relative to the program folder, as
     // when the station is started from there.
     QDir::setCurrent(locations.ProgramFolder);

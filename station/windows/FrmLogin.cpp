@@ -144,10 +144,14 @@ void TFrmLogin::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Reported over the window, which stays open with nothing to start.
+    // Reported over the window, which stays open with nothing to start,
+    // with the folder searched, so the teacher knows where topics go.
     if (m_topics.isEmpty()) {
-        QTimer::singleShot(
-            0, this, [this] { showError(m_lang->text(Foundation::Msg::rsQstFilesNotFound)); });
+        QTimer::singleShot(0, this, [this] {
+            showError(
+                m_lang->text(Foundation::Msg::rsQstFilesNotFound) + QStringLiteral("\r\n") +
+                m_lang->format(Foundation::Msg::rsQstFilesFolder, {m_locations.ProgramFolder}));
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <station/windows/FrmLogin.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -436,17 +437,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("Kvilant2.ini"))));
     }
 
-    // No topics: the error once, no names offered, Start never enabled.
+    // No topics: the error once, naming the folder searched, no names
+    // offered, Start never enabled.
     void noQuestionFiles()
     {
         ProgramFolder folder;
         writeFile(folder.path(QStringLiteral("Kvilant2.ini")),
                   cp1251("[Families]\r\nCount=1\r\n1=Петров Иван\r\n"));
+        const QString searched =
+            QFileInfo(folder.path(QStringLiteral("Kvilant2.ini"))).absolutePath();
         Boxes boxes;
         Login login;
         login.form.show();
         QTRY_COMPARE(boxes.texts,
-                     QStringList{QStringLiteral("Не найдено ни одного файла с вопросами")});
+                     QStringList{QStringLiteral("Не найдено ни одного файла с вопросами\n"
+                                                "Положите файлы с вопросами (*.QST или *.QSZ) "
+                                                "в папку %1/ и запустите программу снова.")
+                                     .arg(searched)});
         // Shown and activated again, as after a work: no second box.
         login.form.hide();
         login.form.show();
