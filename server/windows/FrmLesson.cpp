@@ -4,6 +4,7 @@
 #include "AnalysisView.h"
 #include "ServerTexts.h"
 #include "SessionTableView.h"
+#include "StatePictureModel.h"
 #include "ui_FrmLesson.h"
 
 #include <foundation/DateTime.h>
@@ -34,7 +35,7 @@ TFrmLesson::TFrmLesson(const LessonInfo& lesson, const std::vector<JournalEvent>
                                        SessionTableModel::builtInHeader(column));
     m_model->setHeaders(headers);
     QTableView* table = m_ui->LVUsersReport;
-    table->setModel(m_model);
+    table->setModel(new StatePictureModel(m_model, this));
     prepareSessionTableView(table);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, m_model,
             &SessionTableModel::sortByColumn);

@@ -270,6 +270,17 @@ void answerBox(const QString& text, QStringList* seen = nullptr)
     });
 }
 
+// With KV2_SCREENSHOTS set to a folder (and a real display), saves WIDGET's
+// picture there as NAME.
+void screenshot(QWidget* widget, const char* name)
+{
+    const QString shots = qEnvironmentVariable("KV2_SCREENSHOTS");
+    if (shots.isEmpty())
+        return;
+    QTest::qWait(300);
+    QVERIFY(widget->grab().save(shots + u'/' + QLatin1String(name)));
+}
+
 } // namespace
 
 class ServerWindowTest : public QObject
@@ -1006,6 +1017,7 @@ private Q_SLOTS:
         table->selectRow(0);
         QCOMPARE(lesson->findChild<QPlainTextEdit*>(QStringLiteral("Details"))->toPlainText(),
                  QStringLiteral("первый ответ"));
+        screenshot(lesson, "lesson.png");
         delete lesson;
     }
 
@@ -1070,6 +1082,8 @@ private Q_SLOTS:
         QCOMPARE(view->model().rowCount(), 0);
         s.click(0);
         QCOMPARE(view->model().rowCount(), 3);
+        view->findChild<QTableView*>()->selectRow(0);
+        screenshot(&s.window, "server-analysis.png");
     }
 #endif
 
