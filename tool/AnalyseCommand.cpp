@@ -33,29 +33,14 @@ struct Arguments
     QList<qint64> lessons;
     bool all = false;
     bool json = false;
-    bool help = false;
 };
-
-void usage(QTextStream& stream)
-{
-    stream << "usage: kv2tool analyse " << analyseCommand().usage << '\n'
-           << "Prints the item analysis of a lesson of the server's journal, the latest\n"
-              "by default, of the lessons given (--lesson repeated, or a comma list) or of\n"
-              "all of them, pooled: a row a question, hardest first, each followed by a\n"
-              "row a variant, cells separated by tabs, numbers with a full stop. --json\n"
-              "prints the questions with their figures and variants. Standard error tells\n"
-              "how many works and reports were read and how many reports were unreadable.\n"
-           << journalStatusHelp() << '\n';
-}
 
 std::optional<Arguments> parse(const QStringList& args, QTextStream& err)
 {
     Arguments out;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == u"--help") {
-            out.help = true;
-        } else if (arg == u"--json") {
+        if (arg == u"--json") {
             out.json = true;
         } else if (arg == u"--all") {
             out.all = true;
@@ -81,8 +66,6 @@ std::optional<Arguments> parse(const QStringList& args, QTextStream& err)
             return std::nullopt;
         }
     }
-    if (out.help)
-        return out;
     if (out.path.isEmpty()) {
         err << "usage: kv2tool analyse " << analyseCommand().usage << '\n';
         return std::nullopt;
@@ -173,10 +156,6 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     std::optional<Arguments> arguments = parse(args, err);
     if (!arguments)
         return JournalBadArguments;
-    if (arguments->help) {
-        usage(out);
-        return JournalOk;
-    }
     const auto reader = openJournal(QStringLiteral("analyse"), arguments->path, err);
     if (!reader)
         return JournalUnreadable;
@@ -228,7 +207,16 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command analyseCommand()
 {
-    return {"analyse", "DB [--lesson ID[,ID...]]... [--all] [--json] [--help]", run};
+    return {"analyse", "DB [--lesson ID[,ID...]]... [--all] [--json]", run,
+            "Prints the item analysis of a lesson of the server's journal, the latest\n"
+            "by default, of the lessons given (--lesson repeated, or a comma list) or of\n"
+            "all of them, pooled: a row a question, hardest first, each followed by a\n"
+            "row a variant, cells separated by tabs, numbers with a full stop. --json\n"
+            "prints the questions with their figures and variants. Standard error tells\n"
+            "how many works and reports were read and how many reports were unreadable.\n"
+            "Exit status: 0 done; 1 the file is missing, is not a lesson journal, was\n"
+            "written by a newer program or failed while read; 2 bad arguments; 3 no such\n"
+            "lesson, or the journal holds none."};
 }
 
 } // namespace Tool

@@ -10,14 +10,6 @@
 
 namespace Tool {
 
-QString journalStatusHelp()
-{
-    return QStringLiteral(
-        "Exit status: 0 done; 1 the file is missing, is not a lesson journal, was\n"
-        "written by a newer program or failed while read; 2 bad arguments; 3 no such\n"
-        "lesson, or the journal holds none.");
-}
-
 std::unique_ptr<Server::JournalReader> openJournal(const QString& command, const QString& path,
                                                    QTextStream& err)
 {

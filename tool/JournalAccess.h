@@ -32,9 +32,6 @@ enum JournalStatus
     JournalNoLesson = 3,
 };
 
-// The lines of a journal command's help that explain its exit statuses.
-QString journalStatusHelp();
-
 // Opens the journal at PATH read-only; nullptr, with a line on ERR that
 // names the file and the reason, when it cannot be read.
 std::unique_ptr<Server::JournalReader> openJournal(const QString& command, const QString& path,

@@ -29,20 +29,7 @@ struct Arguments
     std::optional<qint64> lesson;
     bool lessons = false;
     bool json = false;
-    bool help = false;
 };
-
-void usage(QTextStream& stream)
-{
-    stream << "usage: kv2tool journal " << journalCommand().usage << '\n'
-           << "Prints a lesson of the server's journal, the latest by default, as the\n"
-              "server's table shows it: the header, then a row a work, cells separated by\n"
-              "tabs. --json prints the lesson and its rows, each keyed by the column\n"
-              "headers, with its state (0 running, 1 completed, 2 broken off) and count\n"
-              "of reports. --lessons lists the lessons: id, start, end (empty while\n"
-              "running), title and count of events.\n"
-           << journalStatusHelp() << '\n';
-}
 
 // Nullopt, with the reason on ERR, when the arguments make no command.
 std::optional<Arguments> parse(const QStringList& args, QTextStream& err)
@@ -50,9 +37,7 @@ std::optional<Arguments> parse(const QStringList& args, QTextStream& err)
     Arguments out;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == u"--help") {
-            out.help = true;
-        } else if (arg == u"--json") {
+        if (arg == u"--json") {
             out.json = true;
         } else if (arg == u"--lessons") {
             out.lessons = true;
@@ -73,8 +58,6 @@ std::optional<Arguments> parse(const QStringList& args, QTextStream& err)
             return std::nullopt;
         }
     }
-    if (out.help)
-        return out;
     if (out.path.isEmpty()) {
         err << "usage: kv2tool journal " << journalCommand().usage << '\n';
         return std::nullopt;
@@ -152,10 +135,6 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     const std::optional<Arguments> arguments = parse(args, err);
     if (!arguments)
         return JournalBadArguments;
-    if (arguments->help) {
-        usage(out);
-        return JournalOk;
-    }
     const auto reader = openJournal(QStringLiteral("journal"), arguments->path, err);
     if (!reader)
         return JournalUnreadable;
@@ -194,7 +173,16 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Command journalCommand()
 {
-    return {"journal", "DB [--lesson ID | --lessons] [--json] [--help]", run};
+    return {"journal", "DB [--lesson ID | --lessons] [--json]", run,
+            "Prints a lesson of the server's journal, the latest by default, as the\n"
+            "server's table shows it: the header, then a row a work, cells separated by\n"
+            "tabs. --json prints the lesson and its rows, each keyed by the column\n"
+            "headers, with its state (0 running, 1 completed, 2 broken off) and count\n"
+            "of reports. --lessons lists the lessons: id, start, end (empty while\n"
+            "running), title and count of events.\n"
+            "Exit status: 0 done; 1 the file is missing, is not a lesson journal, was\n"
+            "written by a newer program or failed while read; 2 bad arguments; 3 no such\n"
+            "lesson, or the journal holds none."};
 }
 
 } // namespace Tool
