@@ -1,9 +1,9 @@
 // A server endpoint with its lesson journal, destroyed and made again while
 // stations report to it through kv2tool play: the table comes back cell for
 // cell, and a work still running reports on to its old row.
+#include "PlayStation.h"
 #include "statistics/Loopback.h"
 
-#include <foundation/Codec.h>
 #include <server/journal/LessonJournal.h>
 #include <server/journal/LessonKeeper.h>
 #include <server/model/SessionTableModel.h>
@@ -71,22 +71,7 @@ protected:
         Loopback::useOwnPorts();
         Statistics::registerStatisticsClasses();
         ASSERT_TRUE(station.isValid() && data.isValid());
-        write("MATH.QST", Foundation::Codec::toCp1251(
-                              QStringLiteral("?1\r\nДва плюс два?\r\n+4\r\n-5\r\n"
-                                             "?2\r\nТри плюс три?\r\n+6\r\n-7\r\n"
-                                             "?3\r\nПять минус один?\r\n+4\r\n-1\r\n")));
-        write("WHOISWHO.INI",
-              Foundation::Codec::toCp1251(QStringLiteral("[Files]\r\nMATH.QST=Арифметика\r\n")));
-        write("Kvilant2.ini", "[Options]\r\nMixQst=0\r\nMixAns=0\r\nMode=1\r\nQstLimit=3\r\n"
-                              "ShowRightAnswers=0\r\nUsePath=" +
-                                  QFile::encodeName(station.path()) + "/\r\n");
-    }
-
-    void write(const char* name, const QByteArray& bytes)
-    {
-        QFile file(station.filePath(QLatin1String(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        TestUtil::writeArithmeticStation(station.path());
     }
 
     // Starts a work of PUPIL with answer SCRIPT from computer COMPUTER, a

@@ -2,6 +2,7 @@
 // stations in this process (each a computer of its own on 127.0.0.N) or by
 // kv2tool play; and the Scorehall program itself, two of them on one
 // computer.
+#include "PlayStation.h"
 #include "TestUtil.h"
 #include "windows/WindowTestUtil.h"
 
@@ -1028,20 +1029,7 @@ private Q_SLOTS:
     {
         ServerWindow s;
         QTemporaryDir station;
-        const auto write = [&](const char* name, const QByteArray& bytes) {
-            QFile file(station.filePath(QLatin1String(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        };
-        write("MATH.QST", Foundation::Codec::toCp1251(
-                              QStringLiteral("?1\r\nДва плюс два?\r\n+4\r\n-5\r\n"
-                                             "?2\r\nТри плюс три?\r\n+6\r\n-7\r\n"
-                                             "?3\r\nПять минус один?\r\n+4\r\n-1\r\n")));
-        write("WHOISWHO.INI",
-              Foundation::Codec::toCp1251(QStringLiteral("[Files]\r\nMATH.QST=Арифметика\r\n")));
-        write("Kvilant2.ini", "[Options]\r\nMixQst=0\r\nMixAns=0\r\nMode=1\r\nQstLimit=3\r\n"
-                              "ShowRightAnswers=0\r\nUsePath=" +
-                                  QFile::encodeName(station.path()) + "/\r\n");
+        TestUtil::writeArithmeticStation(station.path());
         QProcess play;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KVILANT_COMPUTER_NAME"), QStringLiteral("PC12"));
