@@ -3,7 +3,8 @@
 // the same compiled question stream, measured in the same run.
 //
 //   compile_bench [QUESTIONS]
-#include <foundation/Codec.h>
+#include "GeneratedTopic.h"
+
 #include <questions/Compiler.h>
 #include <questions/QuestionFile.h>
 
@@ -19,26 +20,6 @@
 #include <functional>
 
 namespace {
-
-// A topic as a teacher writes it, in code page 1251 with CR LF: a head, two
-// lines of text, and four variants of which one or two are right.
-QByteArray generateSource(int questions)
-{
-    QString text = QStringLiteral("Сгенерированная тема для замера\r\n");
-    for (int i = 1; i <= questions; ++i) {
-        text += QStringLiteral("?%1\r\nСколько будет %2 + %3?\r\nВыберите верный ответ.\r\n"
-                               "+%4\r\n-%5\r\n%6%7\r\n-%8\r\n")
-                    .arg(i)
-                    .arg(i * 7)
-                    .arg(i % 97)
-                    .arg(i * 7 + i % 97)
-                    .arg(i * 7 + i % 97 + 1)
-                    .arg(i % 5 == 0 ? u'+' : u'-')
-                    .arg(QStringLiteral("ответ номер %1").arg(i))
-                    .arg(i * 3);
-    }
-    return Foundation::Codec::toCp1251(text);
-}
 
 double bestOf(int runs, const std::function<void()>& work)
 {
@@ -63,7 +44,7 @@ int main(int argc, char** argv)
     const QString log = dir.filePath(QStringLiteral("BENCH.log"));
     {
         QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(generateSource(questions)) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(generateTopicSource(questions)) < 0)
             return 1;
     }
     int count = 0;
@@ -85,6 +66,9 @@ int main(int argc, char** argv)
     std::printf("compiled stream:           %lld bytes\n", static_cast<long long>(stream.size()));
     std::printf("whole compile (best of 5): %.1f ms\n", compileMs);
     std::printf("zlib level 9 alone:        %.1f ms\n", zlibMs);
-    std::printf("ratio:                     %.2f (aim: 1.3 or less)\n", compileMs / zlibMs);
+    std::printf("ratio:                     %.2f (aim: 1.1 or less)\n", compileMs / zlibMs);
+    // The line bench/run_all.sh gathers into its table.
+    std::printf("RESULT\tcompile %d questions\t%.1f ms\t%.1f ms (zlib level 9)\t%.2f\t<= 1.1\n",
+                count, compileMs, zlibMs, compileMs / zlibMs);
     return 0;
 }

@@ -1,10 +1,9 @@
 #include "Codec.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <iconv.h>
+#include <vector>
 
 namespace Foundation::Codec {
 namespace {
@@ -34,8 +33,8 @@ public:
                 }
             }
             m_toUnicode[b] = unit;
-            if (!m_fromUnicode.contains(unit))
-                m_fromUnicode.insert(unit, uchar(b));
+            if (m_fromUnicode[unit] == 0)
+                m_fromUnicode[unit] = uchar(b);
         }
         if (cd != iconv_t(-1))
             iconv_close(cd);
@@ -58,8 +57,8 @@ public:
                 *dst++ = '?';
                 continue;
             }
-            const auto it = m_fromUnicode.constFind(u);
-            *dst++ = it == m_fromUnicode.constEnd() ? '?' : char(*it);
+            const uchar b = m_fromUnicode[u];
+            *dst++ = b == 0 ? '?' : char(b);
         }
         out.truncate(dst - out.constData());
         return out;
@@ -76,7 +75,10 @@ public:
 
 private:
     std::array<char16_t, 256> m_toUnicode{};
-    QHash<char16_t, uchar> m_fromUnicode;
+    // Every UTF-16 unit's byte, 0 for none: the bytes from 0x80 up, the only
+    // ones looked up here, are never 0. A flat table, because compiling a
+    // topic encodes every character of it.
+    std::vector<uchar> m_fromUnicode = std::vector<uchar>(0x10000, 0);
 };
 
 const SingleByteTable& cp1251()

@@ -48,18 +48,4 @@ TSourceText::TSourceText(const QByteArray& fileBytes)
           Foundation::Codec::looksLikeUtf8(fileBytes) ? fromHandWritten(fileBytes) : fileBytes))
 {}
 
-void TSourceText::next(int& lineNo)
-{
-    m_previous = m_current;
-    m_current = m_pos < m_bytes.size() ? m_bytes.at(m_pos++) : char(0);
-    if (m_current == '\r')
-        ++lineNo;
-}
-
-void TSourceText::stepBack()
-{
-    if (m_pos > 0)
-        --m_pos;
-}
-
 } // namespace Questions

@@ -24,10 +24,21 @@ public:
     void startQuestion() { m_current = m_previous = 0; }
     // Reads the next character into C (the old C becomes P); a CR adds one
     // to LINE_NO.
-    void next(int& lineNo);
+    // Inline: the reader calls it for every byte of the source.
+    void next(int& lineNo)
+    {
+        m_previous = m_current;
+        m_current = m_pos < m_bytes.size() ? m_bytes.at(m_pos++) : char(0);
+        if (m_current == '\r')
+            ++lineNo;
+    }
     // Steps the position back one byte, so the character just read is read
     // again by the next question.
-    void stepBack();
+    void stepBack()
+    {
+        if (m_pos > 0)
+            --m_pos;
+    }
 
     char current() const { return m_current; }
     char previous() const { return m_previous; }

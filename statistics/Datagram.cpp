@@ -104,11 +104,16 @@ Result<Header> readHeader(const QByteArray& datagram)
     if (datagram.size() < HeaderSize)
         return Result<Header>::failure(
             QStringLiteral("Datagram of %1 bytes is shorter than its header").arg(datagram.size()));
-    Foundation::InStream in(datagram.left(HeaderSize));
+    // Read in place: the server reads a header for every datagram.
+    const auto field = [&datagram](qsizetype at) {
+        const auto* p = reinterpret_cast<const uchar*>(datagram.constData() + at);
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
+    };
     Header header;
-    header.PayloadSize = in.readUInt32();
-    header.DatagramId = in.readUInt32();
-    header.Checksum = in.readUInt32();
+    header.PayloadSize = field(0);
+    header.DatagramId = field(4);
+    header.Checksum = field(8);
     if (qint64(header.PayloadSize) != qint64(datagram.size() - HeaderSize))
         return Result<Header>::failure(
             QStringLiteral("Payload size %1 differs from the %2 bytes after the header")
@@ -127,7 +132,7 @@ QByteArray body(const QByteArray& datagram)
     return datagram.sliced(HeaderSize);
 }
 
-Result<QByteArray> inflate(const QByteArray& body)
+Result<QByteArray> inflate(QByteArrayView body)
 {
     thread_local Inflater inflater;
     z_stream* stream = inflater.reset();

@@ -43,7 +43,7 @@ bool checksumMatches(const Header& header, const QByteArray& datagram);
 QByteArray body(const QByteArray& datagram);
 // The inflated record; fails on damaged zlib data, a stream that ends early,
 // or one that inflates past MaxRecordSize.
-Foundation::Result<QByteArray> inflate(const QByteArray& body);
+Foundation::Result<QByteArray> inflate(QByteArrayView body);
 
 } // namespace Statistics::Datagram
 

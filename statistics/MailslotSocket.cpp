@@ -40,4 +40,20 @@ std::optional<MailslotSocket::Received> MailslotSocket::read(qint64 size)
     return out;
 }
 
+std::optional<MailslotSocket::Received> MailslotSocket::take()
+{
+    if (!isOpen() || !m_socket.hasPendingDatagrams())
+        return std::nullopt;
+    // Past the largest UDP payload, so that no datagram is ever cut.
+    constexpr qint64 Largest = 65536;
+    if (m_buffer.size() != Largest)
+        m_buffer.resize(Largest);
+    Received out;
+    const qint64 got = m_socket.readDatagram(m_buffer.data(), Largest, &out.from);
+    if (got < 0)
+        return std::nullopt;
+    out.data = QByteArray(m_buffer.constData(), got);
+    return out;
+}
+
 } // namespace Statistics

@@ -38,9 +38,14 @@ public:
     // Takes the first waiting datagram out of the mailslot, its first SIZE
     // bytes kept and the rest lost; nullopt when the read fails.
     std::optional<Received> read(qint64 size);
+    // Takes the first waiting datagram whole; nullopt when none waits or
+    // the read fails. One system call fewer than nextSize and read.
+    std::optional<Received> take();
 
 private:
     QUdpSocket m_socket;
+    // Holds the largest datagram; a read into it needs no size asked first.
+    QByteArray m_buffer;
 };
 
 } // namespace Statistics

@@ -86,7 +86,12 @@ void Outbox::learn(const QString& computer, const QHostAddress& address)
     if (computer.isEmpty() || isSpecialHost(computer))
         return;
     const QString key = computer.toUpper();
-    if (!m_learned.contains(key) && m_learned.size() >= MaxLearned)
+    // Every accepted datagram comes here; a known computer costs one lookup.
+    if (const auto known = m_learned.find(key); known != m_learned.end()) {
+        *known = address;
+        return;
+    }
+    if (m_learned.size() >= MaxLearned)
         m_learned.clear();
     m_learned.insert(key, address);
 }

@@ -49,7 +49,7 @@ TSession* TScorehaller::openSession(const TSMSessionInit& init)
 {
     // To the millisecond, as the journal keeps it, so that a replayed
     // session's times are the live ones.
-    const QDateTime arrived = QDateTime::currentDateTime();
+    const QDateTime arrived = arrivalTime();
     TSession* session =
         m_book.open(init, NewSessionId(), Foundation::DateTime::fromQDateTime(arrived));
     if (session)
@@ -59,7 +59,7 @@ TSession* TScorehaller::openSession(const TSMSessionInit& init)
 
 TSession* TScorehaller::updateSession(const TSMSessionUpdate& update)
 {
-    const QDateTime arrived = QDateTime::currentDateTime();
+    const QDateTime arrived = arrivalTime();
     TSession* session = m_book.update(update, Foundation::DateTime::fromQDateTime(arrived));
     if (session)
         announce(SessionEvent::Kind::Updated, update.SessionId, arrived);
@@ -68,11 +68,27 @@ TSession* TScorehaller::updateSession(const TSMSessionUpdate& update)
 
 TSession* TScorehaller::closeSession(std::uint32_t id, std::uint8_t state)
 {
-    const QDateTime arrived = QDateTime::currentDateTime();
+    const QDateTime arrived = arrivalTime();
     TSession* session = m_book.close(id, state, Foundation::DateTime::fromQDateTime(arrived));
     if (session)
         announce(SessionEvent::Kind::Done, id, arrived);
     return session;
+}
+
+QDateTime TScorehaller::arrivalTime()
+{
+    // The C library reads the zone file again on every local time asked
+    // for, which cost the endpoint about a fifth of executing an update.
+    // The offset from UTC is asked once a minute instead: zones change it
+    // only on whole minutes, and a zone the admin sets anew counts from the
+    // next minute on.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = now / 60000;
+    if (minute != m_offsetMinute) {
+        m_offsetMinute = minute;
+        m_utcOffset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, m_utcOffset);
 }
 
 bool TScorehaller::replay(const SessionEvent& event)

@@ -56,12 +56,17 @@ Q_SIGNALS:
     void sessionEvent(const Statistics::SessionEvent& event);
 
 private:
+    // Now in local time, to the millisecond, as an offset from UTC.
+    QDateTime arrivalTime();
     // Tells of a change of session ID made by the datagram being executed.
     void announce(SessionEvent::Kind kind, std::uint32_t id, const QDateTime& arrived);
 
     SessionBook m_book;
     // The text session ids are made from, fixed when the endpoint is made.
     QByteArray m_idText;
+    // The local offset from UTC in seconds and the UTC minute it was asked in.
+    qint64 m_offsetMinute = -1;
+    int m_utcOffset = 0;
 };
 
 } // namespace Statistics

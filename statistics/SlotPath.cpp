@@ -22,7 +22,7 @@ std::optional<SlotPath> splitSlotPath(const QString& path)
         return std::nullopt;
     const qsizetype slash = path.indexOf(u'\\', Prefix.size());
     if (slash <= Prefix.size() ||
-        !path.mid(slash, Middle.size()).startsWith(Middle, Qt::CaseInsensitive))
+        !QStringView(path).mid(slash, Middle.size()).startsWith(Middle, Qt::CaseInsensitive))
         return std::nullopt;
     SlotPath out{path.mid(Prefix.size(), slash - Prefix.size()), path.mid(slash + Middle.size())};
     if (out.name.isEmpty())

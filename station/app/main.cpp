@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 
 #include <cstdio>
@@ -54,6 +55,27 @@ void copySamplesOnFirstStart(const QString& programFolder)
                      qUtf8Printable(copy.Error));
 }
 
+// KVILANT_EXIT_WHEN_SHOWN=1 ends the station with status 0 once the login
+// window's first frame is painted: the start-up benchmark times the start
+// to that frame against a bare window's.
+class ExitWhenShown : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued: the whole frame is painted and flushed first.
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +92,9 @@ int main(int argc, char** argv)
     // when the station is started from there.
     QDir::setCurrent(locations.ProgramFolder);
     Station::TFrmLogin login(locations, runTestWindow);
+    ExitWhenShown exitWhenShown;
+    if (qEnvironmentVariable("KVILANT_EXIT_WHEN_SHOWN") == QLatin1String("1"))
+        login.installEventFilter(&exitWhenShown);
     login.show();
     return app->exec();
 }
