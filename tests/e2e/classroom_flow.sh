@@ -244,13 +244,13 @@ for n in $(seq "$Stations"); do
   [ "$(cat "$work/play.$n.status")" = 0 ] ||
     fail "the play of station $n ended with status $(cat "$work/play.$n.status"): $(cat "$work/play.$n.err")"
 done
-echo "30 stations played in $(elapsed) ms"
+echo "$Stations stations played in $(elapsed) ms"
 
 status=0
 wait "$window_flow" || status=$?
 window_flow=
 [ "$status" = 0 ] || fail "the station with a window (status $status)"
-cat "$work/window.err" >&2
+grep -v "^QStandardPaths" "$work/window.err" >&2 || true
 echo "the window's work done at $(elapsed) ms"
 
 # --- The server's table ------------------------------------------------------
@@ -293,7 +293,7 @@ done | sort >"$work/stat.lines"
 diff <(expected_lines | sort) "$work/stat.lines" >"$work/stat.diff" ||
   fail "the statistics file differs from the works played (< expected, > found):
 $(cat "$work/stat.diff")"
-echo "31 works in the server's table and the statistics file at $(elapsed) ms"
+echo "$((Stations + 1)) works in the server's table and the statistics file at $(elapsed) ms"
 
 # --- The item analysis on the screen -----------------------------------------
 if [ -n "$shot" ]; then
@@ -314,4 +314,4 @@ fi
 kill "$server"
 wait "$server" 2>/dev/null || true
 server=
-echo "classroom flow: 31 works in $(elapsed) ms"
+echo "classroom flow: $((Stations + 1)) works in $(elapsed) ms"
