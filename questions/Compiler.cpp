@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace Questions {
 namespace {
@@ -38,7 +39,7 @@ private:
     QFile m_file;
 };
 
-void openOrThrow(QFile& file, QIODevice::OpenMode mode, const char* what)
+void openOrThrow(QFileDevice& file, QIODevice::OpenMode mode, const char* what)
 {
     if (!file.open(mode))
         throw Foundation::Error(QStringLiteral("Cannot %1 %2: %3")
@@ -66,9 +67,11 @@ int compileTestSource(const QString& sourcePath, const QString& logPath, Compres
     CompileLog log(logPath);
     QFile source(sourcePath);
     openOrThrow(source, QIODevice::ReadOnly, "open the test source");
-    QFile destination(compiledFileName(sourcePath));
-    openOrThrow(destination, QIODevice::WriteOnly | QIODevice::Truncate,
-                "create the compressed question file");
+    // Written beside and renamed over the old file once whole: stations
+    // that share a program folder compile the same topic at once, and one
+    // must never read another's half-written file.
+    QSaveFile destination(compiledFileName(sourcePath));
+    openOrThrow(destination, QIODevice::WriteOnly, "create the compressed question file");
 
     const std::uint32_t start = Foundation::Identity::tickCount();
     TQuestionList list;
@@ -89,7 +92,7 @@ int compileTestSource(const QString& sourcePath, const QString& logPath, Compres
     const auto& language = Foundation::questionBankLanguage();
     log.write(language.format(Msg::rsCompileTime, {double(elapsed) / 1000.0}), true);
     log.write(language.format(Msg::rsQuestCount, {static_cast<long long>(list.Count())}), true);
-    if (!destination.flush())
+    if (!destination.commit())
         throw Foundation::Error(QStringLiteral("Cannot write %1: %2")
                                     .arg(destination.fileName(), destination.errorString()));
     return list.Count();

@@ -111,6 +111,20 @@ TEST_F(Compiler, CompilingAgainOverwritesBothFiles)
     EXPECT_EQ(list.Count(), 2);
 }
 
+// A station reading the compressed file while another compiles the topic
+// again (stations sharing a program folder) reads the earlier file whole:
+// the new one replaces it only once written.
+TEST_F(Compiler, ReadersOfTheEarlierFileKeepItWhole)
+{
+    compile("shared.qst", cp1251(Good), 2);
+    const QByteArray earlier = TestUtil::readAll(path("shared.qsz"));
+    QFile reader(path("shared.qsz"));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    compile("shared.qst", cp1251("?1\r\nТри?\r\n+3\r\n-4\r\n"), 1);
+    EXPECT_EQ(reader.readAll(), earlier);
+    EXPECT_NE(TestUtil::readAll(path("shared.qsz")), earlier);
+}
+
 // The same topic as written on Windows, on Linux, on an old Mac and in
 // UTF-8 compiles to the same bytes with the same messages.
 TEST_F(Compiler, LineEndAndUtf8VariantsCompileToTheSameBytes)
