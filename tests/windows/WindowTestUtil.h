@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -123,22 +126,44 @@ struct SaveDialogSeen
 
 // Answers the next save-file dialog with PATH, and with Yes the question
 // whether to overwrite it when OVERWRITES (the file exists); records what
-// the dialog showed.
+// the dialog showed. The answer is given again every 50 ms while the dialog
+// stays open and in front: Qt's own dialog reads its folder in a thread of
+// its own and may take an answer given meanwhile for the folder alone.
 inline void answerSaveDialog(const QString& path, SaveDialogSeen& seen, bool overwrites = false)
 {
     whenModal([path, &seen, overwrites](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         seen = {dialog->windowTitle(), dialog->nameFilters()};
-        dialog->selectFile(path);
-        // The overwrite question is asked while the file dialog accepts.
-        if (overwrites) {
-            whenModal([](QWidget* question) {
-                if (auto* box = qobject_cast<QMessageBox*>(question))
-                    box->button(QMessageBox::Yes)->click();
-            });
-        }
-        QMetaObject::invokeMethod(dialog, "accept");
+        // The overwrite question is asked inside the dialog's accept, a box
+        // of the dialog's own; it may not be the active modal widget yet
+        // when it shows.
+        const auto accepting = std::make_shared<bool>(false);
+        const auto answer = [dialog, path, overwrites, accepting] {
+            for (QMessageBox* question : dialog->findChildren<QMessageBox*>()) {
+                if (question->isVisible()) {
+                    if (overwrites)
+                        question->button(QMessageBox::Yes)->click();
+                    return;
+                }
+            }
+            if (*accepting || QApplication::activeModalWidget() != dialog)
+                return;
+            *accepting = true;
+            // Typed into the name field, as a user would: selectFile's name
+            // is lost when the folder's model reads the folder after it.
+            const QFileInfo file(path);
+            dialog->setDirectory(file.absolutePath());
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file.fileName());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            *accepting = false;
+        };
+        auto* again = new QTimer(dialog);
+        again->setInterval(50);
+        QObject::connect(again, &QTimer::timeout, dialog, answer);
+        again->start();
+        QMetaObject::invokeMethod(dialog, answer, Qt::QueuedConnection);
     });
 }
 
